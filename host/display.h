@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+#include <ddraw.h>
+
+#include "renderer.h"
+
+extern LPDIRECTDRAW DirectDrawObject;
+extern LPDIRECTDRAWSURFACE PrimarySurface;
+extern LPDIRECTDRAWPALETTE PrimaryPalette; // 8-bit only
+// Creates the primary surface, then describes the screen memory after every lock.
+extern DDSURFACEDESC SurfaceDesc;
+
+// Takes the screen in exclusive full-screen mode at 320 x 200 and the build's depth, and
+// creates the primary surface: the visible screen, drawn directly.
+void OpenDisplay();
+// 8-bit only: the colour ramp, already built, becomes the screen's palette.
+void InstallPalette();
+// Locks the whole screen, restoring it for as long as it reports itself lost.
+FrameTarget LockFrame();
+// Returns when the next vertical blank begins.
+void WaitForBlank();
+void UnlockFrame();
+// Gives the desktop its display mode back.
+void RestoreMode();
+// Releases the primary surface, then the DirectDraw object.
+void ReleaseDisplay();

@@ -1,0 +1,48 @@
+#include <windows.h>
+
+#include "display.h"
+#include "main_window.h"
+#include "renderer.h"
+#include "screen.h"
+#include "tables.h"
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+{
+    CreateMainWindow(hInstance);
+    OpenDisplay();
+    ShowWindow(MainWindow, nCmdShow);
+    BuildTables();
+    if constexpr (BitsPerPixel == 8) {
+        InstallPalette();
+    }
+
+    // Every pending message is handled before the next frame; a frame is drawn only while the
+    // window has the focus, one per vertical blank.
+    MSG msg;
+    for (;;) {
+        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else if (GetFocus() == MainWindow) {
+            const FrameTarget target = LockFrame();
+            WaitForBlank();
+            RenderFrame(target);
+            UnlockFrame();
+        }
+    }
+
+    RestoreMode();
+    DestroyMainWindow();
+    ReleaseDisplay();
+    return static_cast<int>(msg.wParam);
+}
+
+// The process starts here, with no C runtime before it.
+extern "C" void WINAPI WinMainCRTStartup()
+{
+    ExitProcess(static_cast<UINT>(WinMain(GetModuleHandleA(NULL), NULL, NULL, SW_SHOWDEFAULT)));
+}

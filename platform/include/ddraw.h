@@ -1,0 +1,115 @@
+// The part of first-generation DirectDraw that the display host uses, for systems without Windows.
+//
+// Records keep the platform's field order and widths; interfaces are structs of pure virtual
+// methods, implemented by the stand-ins under platform/. Each method carries the contract the host
+// relies on, which every stand-in keeps.
+#pragma once
+
+#include <windows.h>
+
+typedef struct _GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+} GUID;
+
+typedef struct _DDCOLORKEY {
+    DWORD dwColorSpaceLowValue;
+    DWORD dwColorSpaceHighValue;
+} DDCOLORKEY;
+
+typedef struct _DDPIXELFORMAT {
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwFourCC;
+    DWORD dwRGBBitCount;
+    DWORD dwRBitMask;
+    DWORD dwGBitMask;
+    DWORD dwBBitMask;
+    DWORD dwRGBAlphaBitMask;
+} DDPIXELFORMAT;
+
+typedef struct _DDSCAPS {
+    DWORD dwCaps;
+} DDSCAPS;
+
+typedef struct _DDSURFACEDESC {
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwHeight;
+    DWORD dwWidth;
+    LONG lPitch;
+    DWORD dwBackBufferCount;
+    DWORD dwRefreshRate;
+    DWORD dwAlphaBitDepth;
+    DWORD dwReserved;
+    LPVOID lpSurface;
+    DDCOLORKEY ddckCKDestOverlay;
+    DDCOLORKEY ddckCKDestBlt;
+    DDCOLORKEY ddckCKSrcOverlay;
+    DDCOLORKEY ddckCKSrcBlt;
+    DDPIXELFORMAT ddpfPixelFormat;
+    DDSCAPS ddsCaps;
+} DDSURFACEDESC, *LPDDSURFACEDESC;
+
+#define DD_OK ((HRESULT)0)
+#define DDERR_GENERIC ((HRESULT)0x80004005UL)
+#define DDERR_INVALIDPARAMS ((HRESULT)0x80070057UL)
+#define DDERR_INVALIDMODE ((HRESULT)0x88760078UL)
+#define DDERR_NOEXCLUSIVEMODE ((HRESULT)0x887600E1UL)
+#define DDERR_SURFACELOST ((HRESULT)0x887601C2UL)
+
+#define DDSCL_FULLSCREEN 0x00000001UL
+#define DDSCL_EXCLUSIVE 0x00000010UL
+#define DDSD_CAPS 0x00000001UL
+#define DDSD_PITCH 0x00000008UL
+#define DDSCAPS_PRIMARYSURFACE 0x00000200UL
+#define DDLOCK_WAIT 0x00000001UL
+#define DDWAITVB_BLOCKBEGIN 0x00000001UL
+#define DDPCAPS_8BIT 0x00000004UL
+#define DDPCAPS_ALLOW256 0x00000040UL
+
+struct IUnknown {
+    // Drops one reference; the object goes when the last one does. Returns the references left.
+    virtual ULONG STDMETHODCALLTYPE Release() = 0;
+};
+
+struct IDirectDrawPalette : IUnknown {};
+typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
+
+struct IDirectDrawSurface : IUnknown {
+    // Locks the whole surface (lpDestRect NULL) and fills lpDDSurfaceDesc->lpSurface and lPitch
+    // with the memory of its top row and the distance between rows. DDERR_SURFACELOST while the
+    // surface is lost, until Restore.
+    virtual HRESULT STDMETHODCALLTYPE Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags,
+                                           HANDLE hEvent) = 0;
+    // Ends the lock taken at lpSurfaceData; on the primary surface the frame is then on the screen.
+    virtual HRESULT STDMETHODCALLTYPE Unlock(LPVOID lpSurfaceData) = 0;
+    // Gives a lost surface its memory back; the contents are undefined until drawn again.
+    virtual HRESULT STDMETHODCALLTYPE Restore() = 0;
+    // Attaches the palette through which an 8-bit primary surface shows its indexes.
+    virtual HRESULT STDMETHODCALLTYPE SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) = 0;
+};
+typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
+
+struct IDirectDraw : IUnknown {
+    // A palette of 256 entries (DDPCAPS_8BIT | DDPCAPS_ALLOW256) copied from lpDDColorArray.
+    virtual HRESULT STDMETHODCALLTYPE CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpDDColorArray,
+                                                    LPDIRECTDRAWPALETTE* lplpDDPalette, IUnknown* pUnkOuter) = 0;
+    // The primary surface (dwFlags DDSD_CAPS, ddsCaps.dwCaps DDSCAPS_PRIMARYSURFACE): the screen.
+    virtual HRESULT STDMETHODCALLTYPE CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc,
+                                                    LPDIRECTDRAWSURFACE* lplpDDSurface, IUnknown* pUnkOuter) = 0;
+    // Gives the desktop its own display mode back.
+    virtual HRESULT STDMETHODCALLTYPE RestoreDisplayMode() = 0;
+    // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN: the window takes the whole screen.
+    virtual HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND hWnd, DWORD dwFlags) = 0;
+    // Width, height and bits per pixel; needs the exclusive level.
+    virtual HRESULT STDMETHODCALLTYPE SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBpp) = 0;
+    // DDWAITVB_BLOCKBEGIN: returns when the next vertical blank begins.
+    virtual HRESULT STDMETHODCALLTYPE WaitForVerticalBlank(DWORD dwFlags, HANDLE hEvent) = 0;
+};
+typedef IDirectDraw* LPDIRECTDRAW;
+
+// The DirectDraw object of the display driver named by lpGUID (NULL: the default one).
+HRESULT WINAPI DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter);

@@ -1,0 +1,154 @@
+// The part of the Windows API that the display host uses, for systems without Windows.
+//
+// Names, widths and values are the platform's; the implementations are the stand-ins under
+// platform/ (SDL2 for the native programs, a recording fake for tests). Each declaration carries
+// the contract the host relies on, which every stand-in keeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Calling conventions only matter to 32-bit Windows.
+#define WINAPI
+#define CALLBACK
+#define STDMETHODCALLTYPE
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef std::uint16_t WORD;
+typedef std::uint32_t DWORD;
+typedef std::int32_t LONG;
+typedef std::uint32_t ULONG;
+typedef unsigned int UINT;
+typedef std::int32_t HRESULT;
+typedef WORD ATOM;
+typedef void* LPVOID;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef std::uintptr_t WPARAM;
+typedef std::intptr_t LPARAM;
+typedef std::intptr_t LRESULT;
+
+#define TRUE 1
+#define FALSE 0
+
+// Handles are distinct pointer types, so that one kind cannot be passed for another.
+#define DECLARE_HANDLE(name) \
+    struct name##__;         \
+    typedef name##__* name
+typedef void* HANDLE;
+typedef void* HGDIOBJ;
+DECLARE_HANDLE(HWND);
+DECLARE_HANDLE(HINSTANCE);
+DECLARE_HANDLE(HICON);
+DECLARE_HANDLE(HBRUSH);
+DECLARE_HANDLE(HMENU);
+typedef HICON HCURSOR;
+typedef HINSTANCE HMODULE;
+
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT;
+
+typedef struct tagRECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *LPRECT;
+
+typedef struct tagWNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+} WNDCLASSEXA;
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *LPMSG;
+
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY, *LPPALETTEENTRY;
+
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define WS_POPUP 0x80000000UL
+#define BLACK_BRUSH 4
+#define SW_SHOWDEFAULT 10
+#define PM_REMOVE 0x0001
+#define MB_OK 0x00000000U
+
+#define WM_DESTROY 0x0002
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_KEYDOWN 0x0100
+#define VK_ESCAPE 0x1B
+
+// Kernel.
+// The handle of the program's own module for NULL.
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+// Ends the process with uExitCode; never returns to its caller.
+[[noreturn]] void WINAPI ExitProcess(UINT uExitCode);
+
+// Graphics.
+// A stock object such as BLACK_BRUSH; never to be deleted.
+HGDIOBJ WINAPI GetStockObject(int i);
+
+// Windows.
+// Registers a class by lpszClassName; its lpfnWndProc receives every message of its windows.
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx);
+// Creates a window of a registered class, hidden until ShowWindow; NULL on failure.
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam);
+// Sends WM_DESTROY to the window's procedure, then destroys it; FALSE if it is no window.
+BOOL WINAPI DestroyWindow(HWND hWnd);
+// TRUE while hWnd names an existing window.
+BOOL WINAPI IsWindow(HWND hWnd);
+// Shows or hides the window; TRUE if it was visible before.
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
+// Gives the keyboard focus to the window; returns the window that had it.
+HWND WINAPI SetFocus(HWND hWnd);
+// The window that has the keyboard focus, NULL while the program has none.
+HWND WINAPI GetFocus();
+// Moves the cursor's show count by one; the cursor is hidden while the count is negative.
+int WINAPI ShowCursor(BOOL bShow);
+// The default handling: WM_CLOSE destroys the window; other messages return 0.
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+
+// Messages.
+// Asks for WM_QUIT with nExitCode, returned after every message already queued.
+void WINAPI PostQuitMessage(int nExitCode);
+// Takes the next message for any window (hWnd NULL, no filter) without waiting; FALSE if none.
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+// Character translation of key messages; the host relies on nothing from it.
+BOOL WINAPI TranslateMessage(const MSG* lpMsg);
+// Calls the window procedure of lpMsg->hwnd with the message; returns its result.
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
+// Shows a modal box with the text, the caption and an OK button; returns when it is dismissed.
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+// The program's own entry points, defined by the host.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
+extern "C" void WINAPI WinMainCRTStartup();

@@ -1,0 +1,4 @@
+#include <windows.h>
+
+// Placeholder until the SDL2 stand-in lands.
+int main() { WinMainCRTStartup(); }
