@@ -1,4 +1,0 @@
-#include <windows.h>
-
-// Placeholder until the SDL2 stand-in lands.
-int main() { WinMainCRTStartup(); }

@@ -1,0 +1,35 @@
+// Message boxes: always on stderr, and in a box where somebody can see one.
+#include "sdl_platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace sdl_platform;
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
+{
+    const char* text = lpText != NULL ? lpText : "";
+    const char* caption = lpCaption != NULL ? lpCaption : "Error";
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+
+    constexpr int IdOk = 1; // the OK button's answer, also when no box could be shown
+    // Without a display nobody could dismiss the box: the program must not wait for that.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (!DisplayExpected() || (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                      std::strcmp(driver, "dummy") == 0))) {
+        return IdOk;
+    }
+    // A full-screen window would hide the box, and a hidden box would never be dismissed.
+    SDL_Window* owner = nullptr;
+    if (Window* window = FindWindow(hWnd); window != nullptr && window->Sdl != nullptr) {
+        if (TheScreen.Exclusive == hWnd && window->Visible) {
+            SDL_HideWindow(window->Sdl);
+        } else if (window->Visible) {
+            owner = window->Sdl;
+        }
+    }
+    // Fails at once where the display cannot be reached; the text is on stderr then.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
+    return IdOk;
+}

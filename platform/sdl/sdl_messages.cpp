@@ -1,0 +1,156 @@
+// The message queue: posted messages, the quit request, and the window system's events turned
+// into messages.
+#include "sdl_platform.h"
+
+#include <deque>
+
+namespace sdl_platform {
+
+namespace {
+
+std::deque<MSG> Queue;
+bool QuitPosted = false;
+int QuitCode = 0;
+
+MSG Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg = {};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = static_cast<DWORD>(SDL_GetTicks64());
+    return msg;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    const HWND hwnd = HandleOfSdlWindow(event.windowID);
+    if (hwnd == NULL) {
+        return;
+    }
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        PostWindowMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FocusWindow = hwnd;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (FocusWindow == hwnd) {
+            FocusWindow = NULL;
+        }
+        OnFocusLost(hwnd);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        OnExposed(hwnd);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        OnResized(hwnd);
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& event)
+{
+    const WPARAM key = VirtualKeyOf(event.keysym);
+    if (key == 0) {
+        return;
+    }
+    HWND hwnd = HandleOfSdlWindow(event.windowID);
+    if (hwnd == NULL) {
+        hwnd = FocusWindow;
+    }
+    if (hwnd == NULL) {
+        return;
+    }
+    // lParam as Windows fills it: repeat count 1, the scan code, and whether the key was down already.
+    const LPARAM lParam = 1 | (static_cast<LPARAM>(event.keysym.scancode & 0xFF) << 16) |
+                          (event.repeat ? (LPARAM(1) << 30) : 0);
+    PostWindowMessage(hwnd, WM_KEYDOWN, key, lParam);
+}
+
+} // namespace
+
+void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Queue.push_back(Message(hwnd, message, wParam, lParam));
+}
+
+void PumpEvents()
+{
+    if (!VideoIsOpen()) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+            HandleKeyDown(event.key);
+            break;
+        default:
+            // Each window's close request comes as its own window event; the mouse and the rest
+            // mean nothing to these programs.
+            break;
+        }
+    }
+}
+
+} // namespace sdl_platform
+
+using namespace sdl_platform;
+
+void WINAPI PostQuitMessage(int nExitCode)
+{
+    QuitPosted = true;
+    QuitCode = nExitCode;
+}
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    // Only what the host asks for: every window, no filter.
+    if (lpMsg == NULL || hWnd != NULL || wMsgFilterMin != 0 || wMsgFilterMax != 0) {
+        return FALSE;
+    }
+    PumpEvents();
+    if (!Queue.empty()) {
+        *lpMsg = Queue.front();
+        if (wRemoveMsg & PM_REMOVE) {
+            Queue.pop_front();
+        }
+        return TRUE;
+    }
+    // The quit request comes once the queue is empty.
+    if (QuitPosted) {
+        *lpMsg = Message(NULL, WM_QUIT, static_cast<WPARAM>(QuitCode), 0);
+        if (wRemoveMsg & PM_REMOVE) {
+            QuitPosted = false;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG*)
+{
+    // No character messages: the programs read keys only.
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
+{
+    if (lpMsg == NULL) {
+        return 0;
+    }
+    // A message for a window destroyed since it was posted goes nowhere.
+    Window* window = FindWindow(lpMsg->hwnd);
+    if (window == nullptr) {
+        return 0;
+    }
+    return window->Procedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}

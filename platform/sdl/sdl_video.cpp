@@ -1,0 +1,102 @@
+// Opening SDL's video on a real display, and the stand-in's trace.
+#include "sdl_platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace sdl_platform {
+
+namespace {
+
+enum class VideoState { Closed, Open, Unavailable };
+VideoState Video = VideoState::Closed;
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool WaylandSocketExists()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0') {
+        return false;
+    }
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    std::string path = name != nullptr && name[0] == '/' ? std::string() : std::string(runtime) + "/";
+    path += name != nullptr && name[0] != '\0' ? name : "wayland-0";
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Drivers that draw nowhere anybody can see.
+bool Invisible(const char* driver)
+{
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+} // namespace
+
+bool DisplayExpected()
+{
+    if (Set("SDL_VIDEODRIVER")) {
+        return true;
+    }
+    return Set("DISPLAY") || WaylandSocketExists();
+}
+
+bool OpenVideo()
+{
+    if (Video != VideoState::Closed) {
+        return Video == VideoState::Open;
+    }
+    Video = VideoState::Unavailable;
+    if (!DisplayExpected()) {
+        return false;
+    }
+    // Signals keep their usual effect instead of turning into a quit event nobody asked for; the
+    // window stays on the screen when another one takes the focus, as a desktop window would.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Trace("no video: %s", SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!Set("SDL_VIDEODRIVER") && Invisible(driver)) {
+        Trace("no display: SDL fell back to %s", driver != nullptr ? driver : "nothing");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    Trace("video driver %s", driver);
+    Video = VideoState::Open;
+    ApplyCursor();
+    return true;
+}
+
+bool VideoIsOpen() { return Video == VideoState::Open; }
+
+void Trace(const char* format, ...)
+{
+    static const bool enabled = Set("PLASMA_SDL_TRACE");
+    if (!enabled) {
+        return;
+    }
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "plasma-sdl: %s\n", line);
+}
+
+} // namespace sdl_platform

@@ -1,0 +1,193 @@
+// Window classes and windows, their visibility, the keyboard focus and the cursor.
+#include "sdl_platform.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <strings.h>
+
+namespace sdl_platform {
+
+HWND FocusWindow = NULL;
+
+namespace {
+
+struct CaseInsensitive {
+    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+// Class names compare as Windows compares them, without regard to case.
+std::map<std::string, WNDCLASSEXA, CaseInsensitive> Classes;
+ATOM NextAtom = 0xC000;
+
+// Handles are numbers counted up from 1 and never reused, so a stale handle finds nothing.
+std::map<std::uintptr_t, std::unique_ptr<Window>> Windows;
+std::uintptr_t NextHandle = 1;
+
+// The window the program last gave the focus to, which gets it for real once it is on the screen.
+HWND FocusWanted = NULL;
+
+int CursorCount = 0;
+
+void TakeFocus(Window& window)
+{
+    SDL_RaiseWindow(window.Sdl);
+    SDL_SetWindowInputFocus(window.Sdl);
+}
+
+} // namespace
+
+Window* FindWindow(HWND hwnd)
+{
+    const auto found = Windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return found == Windows.end() ? nullptr : found->second.get();
+}
+
+HWND HandleOfSdlWindow(Uint32 sdlWindowId)
+{
+    for (const auto& [handle, window] : Windows) {
+        if (window->Sdl != nullptr && SDL_GetWindowID(window->Sdl) == sdlWindowId) {
+            return reinterpret_cast<HWND>(handle);
+        }
+    }
+    return NULL;
+}
+
+void ApplyCursor()
+{
+    if (VideoIsOpen()) {
+        SDL_ShowCursor(CursorCount < 0 ? SDL_DISABLE : SDL_ENABLE);
+    }
+}
+
+} // namespace sdl_platform
+
+using namespace sdl_platform;
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
+{
+    if (lpwcx == NULL || lpwcx->cbSize != sizeof(WNDCLASSEXA) || lpwcx->lpszClassName == NULL ||
+        lpwcx->lpfnWndProc == NULL) {
+        return 0;
+    }
+    if (!Classes.emplace(lpwcx->lpszClassName, *lpwcx).second) {
+        return 0; // the class exists already
+    }
+    return NextAtom++;
+}
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                            int nHeight, HWND, HMENU, HINSTANCE, LPVOID)
+{
+    if (lpClassName == NULL) {
+        return NULL;
+    }
+    const auto windowClass = Classes.find(lpClassName);
+    if (windowClass == Classes.end()) {
+        return NULL;
+    }
+    auto window = std::make_unique<Window>();
+    window->Procedure = windowClass->second.lpfnWndProc;
+    // Without a display the window still takes part in the messages; what would be drawn on it
+    // fails later, in DirectDraw.
+    if (OpenVideo()) {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (dwStyle & WS_POPUP) {
+            flags |= SDL_WINDOW_BORDERLESS;
+        }
+        window->Sdl = SDL_CreateWindow(lpWindowName != NULL ? lpWindowName : "", X, Y, nWidth > 0 ? nWidth : 1,
+                                       nHeight > 0 ? nHeight : 1, flags);
+        if (window->Sdl == nullptr) {
+            Trace("no window: %s", SDL_GetError());
+            return NULL;
+        }
+    }
+    const HWND handle = reinterpret_cast<HWND>(NextHandle++);
+    Windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(window));
+    return handle;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd)
+{
+    Window* window = FindWindow(hWnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    if (window->Sdl != nullptr) {
+        SDL_HideWindow(window->Sdl);
+    }
+    // The window still exists while its procedure hears of its end.
+    window->Procedure(hWnd, WM_DESTROY, 0, 0);
+    OnWindowDestroyed(hWnd);
+    if (FocusWindow == hWnd) {
+        FocusWindow = NULL;
+    }
+    if (FocusWanted == hWnd) {
+        FocusWanted = NULL;
+    }
+    window = FindWindow(hWnd); // the procedure may have destroyed it itself
+    if (window != nullptr) {
+        if (window->Sdl != nullptr) {
+            SDL_DestroyWindow(window->Sdl);
+        }
+        Windows.erase(reinterpret_cast<std::uintptr_t>(hWnd));
+    }
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd) { return FindWindow(hWnd) != nullptr ? TRUE : FALSE; }
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
+{
+    Window* window = FindWindow(hWnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    const BOOL wasVisible = window->Visible ? TRUE : FALSE;
+    const bool show = nCmdShow != 0; // SW_HIDE; every other command shows the window and activates it
+    window->Visible = show;
+    if (window->Sdl != nullptr) {
+        if (show) {
+            SDL_ShowWindow(window->Sdl);
+            if (FocusWanted == hWnd || FocusWanted == NULL) {
+                FocusWanted = hWnd;
+                TakeFocus(*window);
+            }
+        } else {
+            SDL_HideWindow(window->Sdl);
+        }
+    }
+    return wasVisible;
+}
+
+HWND WINAPI SetFocus(HWND hWnd)
+{
+    const HWND previous = FocusWindow;
+    Window* window = FindWindow(hWnd);
+    if (window == nullptr) {
+        return NULL;
+    }
+    FocusWanted = hWnd;
+    // A hidden window cannot hold the keyboard; it takes it when it is shown.
+    if (window->Visible && window->Sdl != nullptr) {
+        TakeFocus(*window);
+    }
+    return previous;
+}
+
+HWND WINAPI GetFocus() { return FocusWindow; }
+
+int WINAPI ShowCursor(BOOL bShow)
+{
+    CursorCount += bShow ? 1 : -1;
+    ApplyCursor();
+    return CursorCount;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM, LPARAM)
+{
+    if (Msg == WM_CLOSE) {
+        DestroyWindow(hWnd);
+    }
+    return 0;
+}
