@@ -2,7 +2,6 @@
 #include "sdl_platform.h"
 
 #include <cstdio>
-#include <cstring>
 
 using namespace sdl_platform;
 
@@ -14,10 +13,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
     std::fflush(stderr);
 
     constexpr int IdOk = 1; // the OK button's answer, also when no box could be shown
-    // Without a display nobody could dismiss the box: the program must not wait for that.
-    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    if (!DisplayExpected() || (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
-                                                      std::strcmp(driver, "dummy") == 0))) {
+    // Without a display nobody could dismiss the box: the program must not wait for that. One
+    // that cannot be reached counts as none.
+    if (!OpenVideo()) {
         return IdOk;
     }
     // A full-screen window would hide the box, and a hidden box would never be dismissed.

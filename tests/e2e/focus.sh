@@ -1,0 +1,43 @@
+# While another window has the focus the picture stands still; when the focus comes back the
+# program restores its lost surface and goes on from the frame where it stopped.
+. "$(dirname "$0")/session.sh"
+export PLASMA_SDL_TRACE=1
+
+start_xvfb 1920x1080
+start_program
+frame_on_screen before >/dev/null || exit 1
+
+# The decoy sits in the left bar, so the whole picture stays in sight.
+mkfifo "$WORK/decoy_in"
+"$X_TOOL" decoy <"$WORK/decoy_in" >"$WORK/decoy_out" &
+exec 4>"$WORK/decoy_in"
+timeout 10 grep -q ready <(tail -f "$WORK/decoy_out") || fail "the decoy window took no focus"
+sleep 0.3
+away=$(frame_on_screen away) || exit 1
+away_since=$(now)
+sleep 1.5
+still=$(frame_on_screen still) || exit 1
+[ "$away" = "$still" ] || fail "the picture went on from frame $away to $still without the focus"
+lost=$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/stderr")
+[ -n "$lost" ] || fail "the surface was not lost"
+[ "$away" = $(( (lost - 1) % 256 )) ] || fail "frame $away stands, but the last one shown was $(( (lost - 1) % 256 ))"
+
+exec 4>&-
+back_at=$(now)
+xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus back"
+sleep 0.3
+after=$(frame_on_screen after) || exit 1
+done_at=$(now)
+grep -q "^plasma-sdl: surface restored at frame $lost\$" "$WORK/stderr" || fail "the surface was not restored"
+# Frames drawn since the focus came back, at most one per refresh, against those that would have
+# been drawn had the animation gone on without the focus.
+moved=$(frames_between "$still" "$after")
+most=$(echo "($done_at - $back_at) * 60 + 2" | bc | cut -d. -f1)
+missed=$(echo "($back_at - $away_since) * 60" | bc | cut -d. -f1)
+[ "$most" -lt "$missed" ] && [ $(( most + missed )) -lt 256 ] || fail "too slow to tell ($most frames to take a screenshot)"
+[ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] || fail "frame $after after frame $still: not going on from where it stood"
+
+xdotool key Escape
+wait_exit 1
+[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
+echo "stood at frame $away, went on to frame $after, $moved frames in at most $most refreshes"
