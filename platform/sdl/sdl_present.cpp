@@ -38,6 +38,7 @@ struct Presenter {
     // screen row that shows it (one more entry: the end of the picture).
     int ColumnRepeat[Width] = {};
     int RowStart[Height + 1] = {};
+    int EvenRepeat = 0;             // the columns' repeat where all are the same, else 0
     bool RepaintAll = true;
 
     // Screen pixels of the native format: the palette's, and how 0x00RRGGBB words are moved.
@@ -71,6 +72,7 @@ void MapPicture(int screenWidth, int screenHeight)
     for (int x = 0; x < P.Picture.w; ++x) {
         ++P.ColumnRepeat[(2 * x + 1) * Width / (2 * P.Picture.w)];
     }
+    P.EvenRepeat = P.Picture.w % Width == 0 ? P.Picture.w / Width : 0;
     int row = 0;
     for (int y = 0; y <= Height; ++y) {
         while (row < P.Picture.h && (2 * row + 1) * Height / (2 * P.Picture.h) < y) {
@@ -120,8 +122,42 @@ struct FromXrgbConverted {
     }
 };
 
+// Widens one source row into words of the screen: each source pixel repeated as many times as
+// screen columns show it. Whole-number scales, the usual case, get a loop of constant count.
+template <int Repeat, typename SourcePixel, typename Convert>
+void WidenEvenly(const SourcePixel* source, std::uint32_t* out, Convert convert)
+{
+    for (int x = 0; x < Width; ++x) {
+        const std::uint32_t word = convert(source[x]);
+        for (int n = 0; n < Repeat; ++n) {
+            out[n] = word;
+        }
+        out += Repeat;
+    }
+}
+
+template <typename SourcePixel, typename Convert>
+void Widen(const SourcePixel* source, std::uint32_t* out, Convert convert)
+{
+    switch (P.EvenRepeat) {
+    case 1: return WidenEvenly<1>(source, out, convert);
+    case 2: return WidenEvenly<2>(source, out, convert);
+    case 3: return WidenEvenly<3>(source, out, convert);
+    case 4: return WidenEvenly<4>(source, out, convert);
+    case 5: return WidenEvenly<5>(source, out, convert);
+    case 6: return WidenEvenly<6>(source, out, convert);
+    default:
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t word = convert(source[x]);
+            for (int n = P.ColumnRepeat[x]; n > 0; --n) {
+                *out++ = word;
+            }
+        }
+    }
+}
+
 // Writes the picture into 32-bit memory whose top left is the picture's top left: each source row
-// is widened once and copied to the further screen rows that show it.
+// is widened once into the first screen row that shows it, which is then copied to the others.
 template <typename SourcePixel, typename Convert>
 void Scale(const std::uint8_t* pixels, LONG pitch, std::uint8_t* target, int targetPitch, Convert convert)
 {
@@ -131,15 +167,9 @@ void Scale(const std::uint8_t* pixels, LONG pitch, std::uint8_t* target, int tar
         if (rows == 0) {
             continue;
         }
-        const auto* source = reinterpret_cast<const SourcePixel*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
         std::uint8_t* first = target + static_cast<std::ptrdiff_t>(P.RowStart[y]) * targetPitch;
-        auto* out = reinterpret_cast<std::uint32_t*>(first);
-        for (int x = 0; x < Width; ++x) {
-            const std::uint32_t word = convert(source[x]);
-            for (int n = P.ColumnRepeat[x]; n > 0; --n) {
-                *out++ = word;
-            }
-        }
+        Widen(reinterpret_cast<const SourcePixel*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch),
+              reinterpret_cast<std::uint32_t*>(first), convert);
         for (int r = 1; r < rows; ++r) {
             std::memcpy(first + static_cast<std::ptrdiff_t>(r) * targetPitch, first, rowBytes);
         }

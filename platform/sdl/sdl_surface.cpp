@@ -80,6 +80,8 @@ public:
         }
         ShowScreen();
         ++TheScreen.FramesShown;
+        Trace("frame %llu shown at %.6f", static_cast<unsigned long long>(TheScreen.FramesShown),
+              static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
         return DD_OK;
     }
 
