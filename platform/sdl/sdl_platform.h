@@ -83,7 +83,8 @@ LPDIRECTDRAWPALETTE CreatePaletteObject(const PALETTEENTRY* entries);
 // --- Presenting (sdl_present.cpp) ----------------------------------------------------------------
 
 // Takes over the window's picture for the mode: the renderer with the driver's vertical sync
-// where the driver truly syncs and draws in hardware, else the window's own framebuffer.
+// where the driver truly syncs and draws in hardware, else the X server's RENDER extension, else
+// the window's own framebuffer.
 bool OpenPresenter(SDL_Window* window);
 void ClosePresenter();
 // Puts the 320 x 200 pixels on the window, scaled to the largest centred 4:3 rectangle.
@@ -97,6 +98,19 @@ void PresentAgain();
 // Checks, once the window is on the screen, that the driver's sync really keeps to the display's
 // refresh; falls back to the framebuffer and the clock if it doesn't.
 void ConfirmSync();
+
+// The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
+SDL_Rect PictureRect(int windowWidth, int windowHeight);
+
+// --- Presenting through the X server's RENDER extension (sdl_x11_render.cpp) ---------------------
+
+// False where the window is no X11 window or the server lacks what it takes.
+bool OpenXRender(SDL_Window* window);
+void CloseXRender();
+// The frame as 0x00RRGGBB words, 320 to a row, to be filled before each present.
+std::uint32_t* XRenderFrameWords();
+// Sends the frame and has the server scale it into the window, black around it if repaintAll.
+void PresentWithXRender(SDL_Window* window, bool repaintAll);
 
 // --- Pacing (sdl_pacing.cpp) ---------------------------------------------------------------------
 

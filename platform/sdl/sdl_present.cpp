@@ -1,10 +1,11 @@
 // Putting the 320 x 200 screen on the window: colours, scaling to the largest centred 4:3
 // rectangle with each pixel a sharp block, and black around it.
 //
-// Two ways. Where the driver draws in hardware and truly syncs to the display, a streaming texture
-// is scaled by the renderer and presenting waits for the vertical blank. Otherwise (a software
-// rasterizer, Xvfb) the pixels are scaled straight into the window's framebuffer, which is
-// cheaper than any software renderer, and the clock paces the frames.
+// Three ways. Where the driver draws in hardware and truly syncs to the display, a streaming
+// texture is scaled by the renderer and presenting waits for the vertical blank. Otherwise (a
+// software rasterizer, Xvfb) the clock paces the frames, and on X11 the X server scales the frame
+// (sdl_x11_render.cpp); elsewhere the pixels are scaled here, straight into the window's
+// framebuffer, which is still cheaper than any software renderer.
 #include "sdl_platform.h"
 
 #include <SDL_opengl.h>
@@ -20,7 +21,7 @@ namespace {
 constexpr int Width = 320;
 constexpr int Height = 200;
 
-enum class Route { None, Renderer, Framebuffer };
+enum class Route { None, Renderer, XRender, Framebuffer };
 
 struct Presenter {
     Route Via = Route::None;
@@ -48,19 +49,6 @@ struct Presenter {
     SDL_PixelFormat* Format = nullptr; // null: the native format is 0x00RRGGBB itself
 };
 Presenter P;
-
-// The shape 320 x 200 had on a 4:3 monitor, as large as fits, centred.
-SDL_Rect PictureRect(int screenWidth, int screenHeight)
-{
-    int width = screenWidth;
-    int height = screenHeight;
-    if (static_cast<long>(screenWidth) * 3 > static_cast<long>(screenHeight) * 4) {
-        width = screenHeight * 4 / 3;
-    } else {
-        height = screenWidth * 3 / 4;
-    }
-    return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
-}
 
 // Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
 void MapPicture(int screenWidth, int screenHeight)
@@ -334,7 +322,54 @@ void PresentWithFramebuffer(const std::uint8_t* pixels, LONG pitch, int depth)
     }
 }
 
+void PresentThroughXRender(const std::uint8_t* pixels, LONG pitch, int depth)
+{
+    std::uint32_t* words = XRenderFrameWords();
+    for (int y = 0; y < Height; ++y) {
+        const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint32_t* out = words + y * Width;
+        if (depth == 8) {
+            for (int x = 0; x < Width; ++x) {
+                out[x] = P.PaletteWords[source[x]];
+            }
+        } else {
+            std::memcpy(out, source, Width * 4);
+        }
+    }
+    PresentWithXRender(P.Window, P.RepaintAll);
+    P.RepaintAll = false;
+}
+
+// Without the driver's sync: the X server scales where it can, else the framebuffer is scaled here.
+bool OpenUnsynced()
+{
+    if (OpenXRender(P.Window)) {
+        P.Via = Route::XRender;
+        P.RepaintAll = true;
+        SetNativeFormat(SDL_PIXELFORMAT_RGB888);
+        Trace("presenting through the X server's RENDER extension");
+        return true;
+    }
+    if (OpenFramebuffer()) {
+        Trace("presenting through the window framebuffer");
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+SDL_Rect PictureRect(int windowWidth, int windowHeight)
+{
+    int width = windowWidth;
+    int height = windowHeight;
+    if (static_cast<long>(windowWidth) * 3 > static_cast<long>(windowHeight) * 4) {
+        width = windowHeight * 4 / 3;
+    } else {
+        height = windowWidth * 3 / 4;
+    }
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
 
 bool OpenPresenter(SDL_Window* window)
 {
@@ -345,8 +380,7 @@ bool OpenPresenter(SDL_Window* window)
         Trace("presenting through the renderer, waiting for the driver's vertical sync");
         return true;
     }
-    if (OpenFramebuffer()) {
-        Trace("presenting through the window framebuffer");
+    if (OpenUnsynced()) {
         return true;
     }
     P.Window = nullptr;
@@ -356,6 +390,7 @@ bool OpenPresenter(SDL_Window* window)
 void ClosePresenter()
 {
     CloseRenderer();
+    CloseXRender();
     if (P.Format != nullptr) {
         SDL_FreeFormat(P.Format);
     }
@@ -369,6 +404,8 @@ void Present(const std::uint8_t* pixels, LONG pitch, int depth, const PALETTEENT
     }
     if (P.Via == Route::Renderer) {
         PresentWithRenderer(pixels, pitch, depth);
+    } else if (P.Via == Route::XRender) {
+        PresentThroughXRender(pixels, pitch, depth);
     } else if (P.Via == Route::Framebuffer) {
         PresentWithFramebuffer(pixels, pitch, depth);
     }
@@ -416,7 +453,7 @@ void ConfirmSync()
         return;
     }
     CloseRenderer();
-    if (!OpenFramebuffer()) {
+    if (!OpenUnsynced()) {
         P.Via = Route::None;
     }
 }
