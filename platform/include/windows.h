@@ -146,7 +146,8 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 // Calls the window procedure of lpMsg->hwnd with the message; returns its result.
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
-// Shows a modal box with the text, the caption and an OK button; returns when it is dismissed.
+// Shows a modal box with the text, the caption and an OK button; returns when it is dismissed, or
+// at once where no box can be shown.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // The program's own entry points, defined by the host.

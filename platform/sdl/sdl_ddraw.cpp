@@ -111,6 +111,7 @@ public:
             GiveScreenBack();
         }
         TheScreen.Exclusive = hWnd;
+        CoverScreen(window->Sdl);
         return DD_OK;
     }
 

@@ -32,8 +32,8 @@ grep -q "^plasma-sdl: surface restored at frame $lost\$" "$WORK/stderr" || fail 
 # Frames drawn since the focus came back, at most one per refresh, against those that would have
 # been drawn had the animation gone on without the focus.
 moved=$(frames_between "$still" "$after")
-most=$(echo "($done_at - $back_at) * 60 + 2" | bc | cut -d. -f1)
-missed=$(echo "($back_at - $away_since) * 60" | bc | cut -d. -f1)
+most=$(( $(refreshes "$back_at" "$done_at") + 2 ))
+missed=$(refreshes "$away_since" "$back_at")
 [ "$most" -lt "$missed" ] && [ $(( most + missed )) -lt 256 ] || fail "too slow to tell ($most frames to take a screenshot)"
 [ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] || fail "frame $after after frame $still: not going on from where it stood"
 

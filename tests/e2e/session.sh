@@ -56,9 +56,9 @@ start_program() {
 # wait_exit SECONDS: waits for the program to end; PROGRAM_EXIT is its exit code.
 wait_exit() {
     local deadline
-    deadline=$(echo "$(now) + $1" | bc)
+    deadline=$(awk -v now="$(now)" -v limit="$1" 'BEGIN { printf "%.3f", now + limit }')
     while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        if [ "$(echo "$(now) > $deadline" | bc)" = 1 ]; then
+        if awk -v now="$(now)" -v deadline="$deadline" 'BEGIN { exit !(now > deadline) }'; then
             fail "the program was still running $1 s later"
         fi
         sleep 0.02
@@ -67,6 +67,9 @@ wait_exit() {
     PROGRAM_EXIT=$?
     PROGRAM_PID=
 }
+
+# refreshes FROM TO: the refreshes of a 60 Hz display between two times of now(), rounded down.
+refreshes() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%d", (to - from) * 60 }'; }
 
 # frame_on_screen NAME: takes a screenshot and prints the number of the frame it shows.
 frame_on_screen() {

@@ -3,8 +3,10 @@
 //   plasma_x_tool close WINDOW   asks the window to close, as a window manager's close button does
 //   plasma_x_tool decoy          maps a small black window at the top left, takes the keyboard
 //                                focus, prints "ready", and keeps both until stdin closes
+//   plasma_x_tool cursor         prints "hidden" if the pointer shows no pixel where it is, else "shown"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,29 @@ int Decoy(Display* display)
     return 0;
 }
 
+int PointerImage(Display* display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase)) {
+        std::fprintf(stderr, "no XFIXES extension\n");
+        return 2;
+    }
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr) {
+        std::fprintf(stderr, "no cursor image\n");
+        return 2;
+    }
+    // Pixels are ARGB in a long each; a hidden cursor is transparent throughout.
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height; ++i) {
+        visible = visible || (image->pixels[i] >> 24 & 0xFF) != 0;
+    }
+    XFree(image);
+    std::printf("%s\n", visible ? "shown" : "hidden");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +95,9 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "decoy") == 0) {
         return Decoy(display);
     }
-    std::fprintf(stderr, "usage: %s close WINDOW | decoy\n", argv[0]);
+    if (argc == 2 && std::strcmp(argv[1], "cursor") == 0) {
+        return PointerImage(display);
+    }
+    std::fprintf(stderr, "usage: %s close WINDOW | decoy | cursor\n", argv[0]);
     return 2;
 }
