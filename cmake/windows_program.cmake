@@ -22,8 +22,10 @@ target_link_libraries(plasma_windows_runtime INTERFACE mingwex gcc kernel32 user
 # subsystem (windows or console), with the runtime above.
 function(plasma_windows_link target subsystem entry)
     target_link_libraries(${target} PRIVATE plasma_windows_runtime)
+    # A missing entry symbol is only a warning to the linker; here it fails the build. Without a
+    # time stamp the same sources give the same bytes.
     target_link_options(${target} PRIVATE -nostdlib -s -Wl,--gc-sections -Wl,--subsystem,${subsystem}
-                        -Wl,--entry,${entry})
+                        -Wl,--entry,${entry} -Wl,--fatal-warnings -Wl,--no-insert-timestamp)
 endfunction()
 
 # The deliverables: Windows GUI programs entered at WinMainCRTStartup (stdcall, no arguments).

@@ -37,6 +37,25 @@ for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import; do
     fi
 done
 
+# Everything the checks run, from the two builds.
+missing=
+for bits in $depths; do
+    for file in "$win/apps/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
+        "$win/engine/libplasma_engine$bits.a" "$native/tests/wine/plasma_tables_check$bits" \
+        "$native/tests/wine/plasma_frame_match$bits"; do
+        [ -e "$file" ] || missing="$missing $file"
+    done
+done
+[ -e "$win/tests/wine/plasma_runtime_check.exe" ] || missing="$missing $win/tests/wine/plasma_runtime_check.exe"
+if [ -n "$missing" ]; then
+    echo "not built:$missing" >&2
+    echo "build them with: cmake --build --preset win32 &&" \
+        "cmake --build --preset native --target plasma_tables_check8 plasma_tables_check32" \
+        "plasma_frame_match8 plasma_frame_match32" >&2
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+
 work=$(mktemp -d)
 output="$win/wine-test-output"
 rm -rf "$output"
@@ -57,10 +76,6 @@ trap cleanup EXIT
 
 for bits in $depths; do
     exe="$win/apps/plasma$bits.exe"
-    if [ ! -f "$exe" ]; then
-        fail "plasma$bits.exe built" "$exe is missing"
-        continue
-    fi
     headers=$("$objdump" -p "$exe")
 
     dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')
@@ -153,8 +168,10 @@ desktop_window() {
     done
 }
 
-# The frame that a screenshot of the window shows, matched against the engines of both depths;
-# the first screenshots may come before the first frame.
+# The frame that a screenshot of the window shows, matched against the engines of both depths.
+# The first screenshots may come before the first frame; and as the frames are drawn straight
+# into the visible surface with nothing to pace them (Wine's WaitForVerticalBlank returns at
+# once), now and then a screenshot catches one half drawn, so a few more are taken.
 matched_frame() {
     local window=$1 name=$2 attempt frame8 frame32
     for attempt in $(seq 25); do
