@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Checks of the Windows programs plasma8.exe and plasma32.exe:
+#   - the host compiles against the toolchain's Windows headers, not the stand-in's;
 #   - their import tables name KERNEL32, USER32, GDI32 and DDRAW and nothing else;
 #   - they are 32-bit PE programs for the Windows GUI subsystem;
 #   - the engine's doubles are SSE2 arithmetic, never the x87's;
@@ -33,7 +34,8 @@ fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
 for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import; do
     if ! command -v "$tool" >/dev/null; then
         echo "missing tool: $tool" >&2
-        exit 2
+        echo "0 passed, 1 failed"
+        exit 1
     fi
 done
 
@@ -46,7 +48,9 @@ for bits in $depths; do
         [ -e "$file" ] || missing="$missing $file"
     done
 done
-[ -e "$win/tests/wine/plasma_runtime_check.exe" ] || missing="$missing $win/tests/wine/plasma_runtime_check.exe"
+for file in "$win/tests/wine/plasma_runtime_check.exe" "$win/compile_commands.json"; do
+    [ -e "$file" ] || missing="$missing $file"
+done
 if [ -n "$missing" ]; then
     echo "not built:$missing" >&2
     echo "build them with: cmake --build --preset win32 &&" \
@@ -60,9 +64,11 @@ work=$(mktemp -d)
 output="$win/wine-test-output"
 rm -rf "$output"
 xvfb_pid=
+prefix=
 cleanup() {
-    if [ -n "${WINEPREFIX:-}" ]; then
-        wineserver -k >/dev/null 2>&1
+    # Only the wineserver of our own prefix.
+    if [ -n "$prefix" ]; then
+        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
     fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
@@ -71,8 +77,19 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP PIPE
 
 # --- The files themselves ----------------------------------------------------------------------
+
+# The host compiles against the toolchain's windows.h and ddraw.h, never the stand-in's.
+host_sources=$(grep -c '"file": ".*/host/[a-z_]*\.cpp"' "$win/compile_commands.json")
+stand_in=$(grep -c 'platform/include' "$win/compile_commands.json")
+if [ "$host_sources" -gt 0 ] && [ "$stand_in" -eq 0 ]; then
+    pass "the Windows build compiles the host against the toolchain's headers"
+else
+    fail "the Windows build compiles the host against the toolchain's headers" \
+        "$host_sources host sources, $stand_in commands with the stand-in's include directory"
+fi
 
 for bits in $depths; do
     exe="$win/apps/plasma$bits.exe"
@@ -120,6 +137,7 @@ done
 if [ ! -s "$work/display" ]; then
     cat "$work/xvfb.log" >&2
     echo "Xvfb did not start" >&2
+    echo "$passed passed, $((failed + 1)) failed"
     exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -127,12 +145,13 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # A fresh prefix, with no network for the Mono and Gecko installers to ask for. Its default
 # desktop is a virtual one, which the programs may switch to 320 x 200 and which returns the
 # program's exit code from `wine`.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+prefix="$work/prefix"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
 wineboot --init >"$work/wineboot.log" 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
-wineserver -w
+timeout 30 wineserver -w
 echo "     Wine prefix made in $(($(date +%s) - started)) s"
 
 for bits in $depths; do
@@ -155,7 +174,7 @@ fi
 
 # The virtual desktop's X window once it has the given size, or nothing after 30 s.
 desktop_window() {
-    local window width height
+    local window WIDTH HEIGHT
     for _ in $(seq 150); do
         for window in $(xdotool search --name '^Default - Wine desktop$' 2>/dev/null); do
             eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
@@ -191,7 +210,7 @@ matched_frame() {
 
 for bits in $depths; do
     program="plasma$bits.exe"
-    wineserver -w
+    timeout 30 wineserver -w
     wine "$win/apps/$program" >"$work/$program.log" 2>&1 &
     pid=$!
 
