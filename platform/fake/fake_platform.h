@@ -1,0 +1,122 @@
+// A scriptable, recording stand-in for the Windows and DirectDraw calls of <windows.h> and
+// <ddraw.h>, for tests of the host. Linking plasma_platform_fake gives every declared function;
+// this header is how a test scripts them and reads what happened.
+//
+// Each call is recorded in order as one line of text, arguments as passed:
+//     SetFocus(hwnd1)                      handles by name: hwnd1, hinst, black_brush, NULL
+//     ddraw->SetDisplayMode(320,200,8)     methods on the object named before the arrow
+//     ddraw->SetCooperativeLevel(hwnd1,0x11)   flags, wParam and lParam in hex, 0 as 0
+//     GetFocus() -> hwnd1                  queries also show what they returned
+//     wndproc(hwnd1,WM_DESTROY,0,0)        a window procedure called by the platform
+//     [focus away]                         a scripted event, at the point it happened
+//
+// Nothing here sleeps: the vertical blank is a counter that each wait moves on by one.
+#pragma once
+
+#include <windows.h>
+#include <ddraw.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+// ExitProcess throws this. Only the fake and the tests know it, so nothing in the program can
+// catch it and the unwinding reaches the test as the end of the process.
+struct ProcessExit {
+    UINT code;
+};
+
+// Thrown once the program has made more calls than the budget allows: a loop that never ends.
+struct Runaway {
+    std::string lastCall;
+};
+
+// The steps whose results the host tests, each of which a test can make fail.
+enum class Step {
+    DirectDrawCreate,
+    SetCooperativeLevel,
+    SetDisplayMode,
+    CreateSurface,
+    CreatePalette,
+    SetPalette,
+    Lock,
+    RestoreDisplayMode,
+    DestroyWindow,
+};
+
+// A fresh process: no class, window, message, focus, DirectDraw object, script or record.
+void Reset();
+
+// --- Options ---
+
+// Off: nothing is recorded or kept and the surface is not scribbled on, for runs of millions of
+// frames. Calls and frames are still counted. On after Reset.
+void SetRecording(bool on);
+// The most calls the program may make before Runaway is thrown; 100000 after Reset.
+void SetCallBudget(std::int64_t calls);
+// How many drawn frames are kept, the first ones; 64 after Reset.
+void SetFrameKeep(std::size_t frames);
+
+// --- Script ---
+
+// The call-th call (from 1) of the step returns result instead of doing its work; DestroyWindow
+// returns FALSE and leaves the window alone.
+void Fail(Step step, HRESULT result = DDERR_GENERIC, int call = 1);
+// Runs the action as the call-th PeekMessageA (from 1) begins, before it looks at the queue.
+void AtPeek(int call, std::function<void()> action);
+// Runs the action right after the frame-th frame (from 1) has been unlocked.
+void AfterFrame(int frame, std::function<void()> action);
+
+// Events, to be run from the script or directly.
+// Posts a message to the first window created.
+void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Posts WM_QUIT with the code, in order with the other posted messages.
+void PostQuit(int code);
+// Another program takes the focus: GetFocus returns NULL until FocusBack.
+void FocusAway();
+// The window that had the focus before FocusAway has it again.
+void FocusBack();
+// The primary surface is lost now, and again right after each of the next times - 1 restores:
+// Lock reports DDERR_SURFACELOST times in a row if each is followed by Restore.
+void LoseSurface(int times);
+
+// --- What happened ---
+
+const std::vector<std::string>& Trace();
+void ClearTrace();
+// Calls that broke a contract of the headers (for instance a second Lock, an Unlock of another
+// pointer, a call on a released object); empty for a well-behaved program.
+const std::vector<std::string>& Violations();
+
+struct MessageBoxCall {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+const std::vector<MessageBoxCall>& MessageBoxes();
+
+// A copy of the record registered under the name, or nullptr.
+const WNDCLASSEXA* RegisteredClass(const std::string& name);
+HINSTANCE ModuleHandle();
+HGDIOBJ StockObject(int i);
+// The cursor's show count: negative while hidden.
+int CursorCount();
+
+// Frames unlocked on the primary surface.
+std::int64_t FramesDrawn();
+std::int64_t VerticalBlanks();
+// The first frames drawn, each the visible width x height pixels, rows packed without padding.
+const std::vector<std::vector<std::uint8_t>>& KeptFrames();
+// The primary surface's pixels as they are now, rows packed; empty if there was none.
+std::vector<std::uint8_t> Screen();
+// True while nothing was written to any surface outside its pixels: not between rows past the
+// last pixel, nor in the row before the first one or after the last one.
+bool MarginsIntact();
+// The entries of the palette attached to the primary surface; empty if none is.
+std::vector<PALETTEENTRY> AttachedPalette();
+
+} // namespace fake

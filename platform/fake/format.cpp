@@ -1,0 +1,78 @@
+#include "format.h"
+
+#include <cstdio>
+#include <map>
+
+namespace fake::detail {
+namespace {
+
+std::map<const void*, std::string> names;
+
+} // namespace
+
+std::string Hex(std::uint64_t value)
+{
+    if (value == 0) {
+        return "0";
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Quoted(LPCSTR text)
+{
+    if (text == NULL) {
+        return "NULL";
+    }
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+std::string Out(const void* pointer) { return pointer == NULL ? "NULL" : "out"; }
+
+std::string Name(const void* handle)
+{
+    if (handle == NULL) {
+        return "NULL";
+    }
+    const auto found = names.find(handle);
+    return found != names.end() ? found->second : Hex(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+void GiveName(const void* handle, std::string name) { names[handle] = std::move(name); }
+
+std::string MessageName(UINT message)
+{
+    switch (message) {
+    case WM_DESTROY:
+        return "WM_DESTROY";
+    case WM_CLOSE:
+        return "WM_CLOSE";
+    case WM_QUIT:
+        return "WM_QUIT";
+    case WM_KEYDOWN:
+        return "WM_KEYDOWN";
+    default:
+        return Hex(message);
+    }
+}
+
+std::string Arguments(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Name(hwnd) + "," + MessageName(message) + "," + Hex(wParam) + "," + Hex(static_cast<std::uint64_t>(lParam));
+}
+
+std::string Describe(const MSG& msg)
+{
+    std::string record = "{";
+    record += Arguments(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    record += '}';
+    return record;
+}
+
+void ResetNames() { names.clear(); }
+
+} // namespace fake::detail

@@ -1,0 +1,26 @@
+// Pieces of the fake's trace, and the lines every frame of the main loop shows.
+#pragma once
+
+#include <ddraw.h>
+
+#include <string>
+#include <vector>
+
+namespace host_test {
+
+// The trace from the first line equal to first, on.
+std::vector<std::string> TraceFrom(const std::string& first);
+// The lines up to and including the first one equal to last; all of them if none is.
+std::vector<std::string> Until(const std::vector<std::string>& lines, const std::string& last);
+// The last count lines of the trace (fewer if there are fewer).
+std::vector<std::string> TraceTail(std::size_t count);
+
+inline const std::string PeekNone = "PeekMessageA(NULL,0,0,0x1) -> none";
+inline std::string Peeked(const std::string& msg) { return "PeekMessageA(NULL,0,0,0x1) -> " + msg; }
+inline const std::string Focused = "GetFocus() -> hwnd1";
+inline const std::string LockCall =
+    "surface->Lock(NULL,{dwSize=" + std::to_string(sizeof(DDSURFACEDESC)) + ",dwFlags=0x8},0x1,NULL)";
+inline const std::string WaitCall = "ddraw->WaitForVerticalBlank(0x1,NULL)";
+inline const std::string UnlockCall = "surface->Unlock(top)";
+
+} // namespace host_test

@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# Checks of the Windows programs plasma8.exe and plasma32.exe:
+#   - the host compiles against the toolchain's Windows headers, not the stand-in's;
+#   - their import tables name KERNEL32, USER32, GDI32 and DDRAW and nothing else;
+#   - they are 32-bit PE programs for the Windows GUI subsystem;
+#   - the engine's doubles are SSE2 arithmetic, never the x87's;
+#   - the tables built for Windows, run under Wine, equal the native ones, and the programs' own
+#     memcpy, memset, sin and cos are right there;
+#   - under Wine, in an Xvfb of their own and a fresh prefix with a virtual desktop, each shows
+#     one of the engine's 256 frames exactly, in the same colours at both depths, animates, and
+#     ends with exit code 0 on Esc.
+#
+# Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR
+# WIN32_BUILD_DIR holds apps/plasma*.exe and tests/wine/plasma_*_check*.exe (preset win32);
+# NATIVE_BUILD_DIR holds tests/wine/plasma_tables_check* and plasma_frame_match* (preset native).
+# Screenshots and the nearest frames of failed frame checks are kept in
+# WIN32_BUILD_DIR/wine-test-output/.
+set -u
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 WIN32_BUILD_DIR NATIVE_BUILD_DIR" >&2
+    exit 2
+fi
+win=$(realpath "$1")
+native=$(realpath "$2")
+depths="8 32"
+objdump=i686-w64-mingw32-objdump
+
+passed=0
+failed=0
+pass() { echo "PASS $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+
+for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "missing tool: $tool" >&2
+        echo "0 passed, 1 failed"
+        exit 1
+    fi
+done
+
+# Everything the checks run, from the two builds.
+missing=
+for bits in $depths; do
+    for file in "$win/apps/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
+        "$win/engine/libplasma_engine$bits.a" "$native/tests/wine/plasma_tables_check$bits" \
+        "$native/tests/wine/plasma_frame_match$bits"; do
+        [ -e "$file" ] || missing="$missing $file"
+    done
+done
+for file in "$win/tests/wine/plasma_runtime_check.exe" "$win/compile_commands.json"; do
+    [ -e "$file" ] || missing="$missing $file"
+done
+if [ -n "$missing" ]; then
+    echo "not built:$missing" >&2
+    echo "build them with: cmake --build --preset win32 &&" \
+        "cmake --build --preset native --target plasma_tables_check8 plasma_tables_check32" \
+        "plasma_frame_match8 plasma_frame_match32" >&2
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+
+work=$(mktemp -d)
+output="$win/wine-test-output"
+rm -rf "$output"
+xvfb_pid=
+prefix=
+cleanup() {
+    # Only the wineserver of our own prefix.
+    if [ -n "$prefix" ]; then
+        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM HUP PIPE
+
+# --- The files themselves ----------------------------------------------------------------------
+
+# The host compiles against the toolchain's windows.h and ddraw.h, never the stand-in's.
+host_sources=$(grep -c '"file": ".*/host/[a-z_]*\.cpp"' "$win/compile_commands.json")
+stand_in=$(grep -c 'platform/include' "$win/compile_commands.json")
+if [ "$host_sources" -gt 0 ] && [ "$stand_in" -eq 0 ]; then
+    pass "the Windows build compiles the host against the toolchain's headers"
+else
+    fail "the Windows build compiles the host against the toolchain's headers" \
+        "$host_sources host sources, $stand_in commands with the stand-in's include directory"
+fi
+
+for bits in $depths; do
+    exe="$win/apps/plasma$bits.exe"
+    headers=$("$objdump" -p "$exe")
+
+    dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')
+    if [ "$dlls" = "DDRAW.DLL GDI32.DLL KERNEL32.DLL USER32.DLL " ]; then
+        pass "plasma$bits.exe imports only KERNEL32, USER32, GDI32, DDRAW"
+    else
+        fail "plasma$bits.exe imports only KERNEL32, USER32, GDI32, DDRAW" "it imports ${dlls:-nothing}"
+    fi
+
+    format=$(sed -n 's/.*file format //p' <<<"$headers")
+    magic=$(awk '$1 == "Magic" { print $2 }' <<<"$headers")
+    subsystem=$(awk '$1 == "Subsystem" { print $2 }' <<<"$headers")
+    if [ "$format" = pei-i386 ] && [ "$magic" = 010b ] && [ "$subsystem" = 00000002 ]; then
+        pass "plasma$bits.exe is a 32-bit PE for the Windows GUI subsystem"
+    else
+        fail "plasma$bits.exe is a 32-bit PE for the Windows GUI subsystem" \
+            "format $format, optional header magic $magic, subsystem $subsystem"
+    fi
+    echo "     plasma$bits.exe: $(stat -c %s "$exe") bytes"
+
+    # The engine's own code: any x87 arithmetic there would carry 64-bit mantissas between steps.
+    engine="$win/engine/libplasma_engine$bits.a"
+    code=$("$objdump" -d --no-show-raw-insn "$engine")
+    x87=$(grep -cE '^\s*[0-9a-f]+:\s+f(i?(add|sub|subr|mul|div|divr)p?|ild|sqrt|prem1?|rndint|scale|sin|cos|sincos|ptan|patan)[lsqt]?\s' <<<"$code")
+    sse2=$(grep -cE '^\s*[0-9a-f]+:\s+(mulsd|divsd|addsd)\s' <<<"$code")
+    if [ "$x87" -eq 0 ] && [ "$sse2" -gt 0 ]; then
+        pass "engine$bits computes its doubles with SSE2"
+    else
+        fail "engine$bits computes its doubles with SSE2" "$x87 x87 arithmetic and $sse2 SSE2 instructions"
+    fi
+done
+
+# --- Under Wine --------------------------------------------------------------------------------
+
+# An X server of our own; -displayfd tells which display number it took.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
+    echo "$passed passed, $((failed + 1)) failed"
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# A fresh prefix, with no network for the Mono and Gecko installers to ask for. Its default
+# desktop is a virtual one, which the programs may switch to 320 x 200 and which returns the
+# program's exit code from `wine`.
+prefix="$work/prefix"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+started=$(date +%s)
+wineboot --init >"$work/wineboot.log" 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
+timeout 30 wineserver -w
+echo "     Wine prefix made in $(($(date +%s) - started)) s"
+
+for bits in $depths; do
+    check="$win/tests/wine/plasma_tables_check$bits.exe"
+    if timeout 60 wine "$check" >"$work/tables$bits.wine" 2>"$work/tables$bits.err" &&
+        "$native/tests/wine/plasma_tables_check$bits" >"$work/tables$bits.native" &&
+        cmp -s "$work/tables$bits.wine" "$work/tables$bits.native"; then
+        pass "tables$bits under Wine equal the native ones"
+    else
+        fail "tables$bits under Wine equal the native ones" \
+            "$(diff "$work/tables$bits.wine" "$work/tables$bits.native" | head -n 5 | tr '\n' ' ')$(head -c 300 "$work/tables$bits.err")"
+    fi
+done
+
+if timeout 60 wine "$win/tests/wine/plasma_runtime_check.exe" >"$work/runtime.out" 2>&1; then
+    pass "the programs' memcpy, memset, sin and cos under Wine"
+else
+    fail "the programs' memcpy, memset, sin and cos under Wine" "$(sort "$work/runtime.out" | uniq -c | head -n 5 | tr '\n' ' ')"
+fi
+
+# The virtual desktop's X window once it has the given size, or nothing after 30 s.
+desktop_window() {
+    local window WIDTH HEIGHT
+    for _ in $(seq 150); do
+        for window in $(xdotool search --name '^Default - Wine desktop$' 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+            if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
+                echo "$window"
+                return
+            fi
+        done
+        sleep 0.2
+    done
+}
+
+# The frame that a screenshot of the window shows, matched against the engines of both depths.
+# The first screenshots may come before the first frame; and as the frames are drawn straight
+# into the visible surface with nothing to pace them (Wine's WaitForVerticalBlank returns at
+# once), now and then a screenshot catches one half drawn, so a few more are taken.
+matched_frame() {
+    local window=$1 name=$2 attempt frame8 frame32
+    for attempt in $(seq 25); do
+        import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2>/dev/null
+        if frame8=$("$native/tests/wine/plasma_frame_match8" "$work/$name.ppm" "$work/$name-nearest8.ppm") &&
+            frame32=$("$native/tests/wine/plasma_frame_match32" "$work/$name.ppm" "$work/$name-nearest32.ppm"); then
+            echo "${frame8#frame }"
+            return 0
+        fi
+        sleep 0.2
+    done
+    mkdir -p "$output"
+    cp "$work/$name"*.ppm "$output/" 2>/dev/null
+    echo "8-bit engine: $frame8; 32-bit engine: ${frame32:-not tried}; see $output/"
+    return 1
+}
+
+for bits in $depths; do
+    program="plasma$bits.exe"
+    timeout 30 wineserver -w
+    wine "$win/apps/$program" >"$work/$program.log" 2>&1 &
+    pid=$!
+
+    window=$(desktop_window 320 200)
+    if [ -z "$window" ]; then
+        fail "$program sets 320 x 200" "no 320 x 200 virtual desktop within 30 s"
+        kill "$pid" 2>/dev/null
+        wineserver -k
+        wait "$pid" 2>/dev/null
+        continue
+    fi
+    pass "$program sets 320 x 200"
+
+    frames=()
+    result=0
+    for shot in 1 2 3; do
+        if ! frame=$(matched_frame "$window" "plasma$bits-$shot"); then
+            result=1
+            break
+        fi
+        frames+=("$frame")
+    done
+    if [ $result -eq 0 ]; then
+        pass "$program shows an exact frame in the colours of both depths (frames ${frames[*]})"
+        if [ "${frames[0]}" != "${frames[1]}" ] || [ "${frames[1]}" != "${frames[2]}" ]; then
+            pass "$program animates"
+        else
+            fail "$program animates" "three screenshots all show frame ${frames[0]}"
+        fi
+    else
+        fail "$program shows an exact frame in the colours of both depths" "$frame"
+    fi
+
+    # Keyboard input goes to the window under the pointer.
+    xdotool mousemove --window "$window" 160 100
+    sleep 0.5
+    xdotool key Escape
+    for _ in $(seq 150); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "$program ends with 0 on Esc" "still running 30 s after Esc"
+        kill "$pid" 2>/dev/null
+        wineserver -k
+        wait "$pid" 2>/dev/null
+        continue
+    fi
+    wait "$pid"
+    code=$?
+    if [ $code -eq 0 ]; then
+        pass "$program ends with 0 on Esc"
+    else
+        fail "$program ends with 0 on Esc" "exit code $code; $(head -c 300 "$work/$program.log")"
+    fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
