@@ -1,9 +1,9 @@
 # Sourced by the end-to-end cases: an Xvfb server of their own, the program under test, screenshots.
-# Every case is run as: CASE.sh PROGRAM FRAME_MATCH X_TOOL
+# Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL
 set -u
 
 PROGRAM=$1
-FRAME_MATCH=$2
+SCREEN_MATCH=$2
 X_TOOL=$3
 WORK=$(mktemp -d)
 XVFB_PID=
@@ -74,7 +74,7 @@ refreshes() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%d", (to - from) * 60
 # frame_on_screen NAME: takes a screenshot and prints the number of the frame it shows.
 frame_on_screen() {
     import -window root -depth 8 "ppm:$WORK/$1.ppm" || fail "no screenshot"
-    "$FRAME_MATCH" "$WORK/$1.ppm" || fail "screenshot $1 shows no frame of the plasma"
+    "$SCREEN_MATCH" "$WORK/$1.ppm" || fail "screenshot $1 shows no frame of the plasma"
 }
 
 # frames_between A B: how many frames B is past A (frames repeat after 256).

@@ -2,7 +2,7 @@
 // largest centred 4:3 rectangle, black everywhere else, each of its 320 x 200 pixels a block of
 // one colour, the colour the engine gives that pixel in one frame.
 //
-// Usage: plasma_frame_match<bits> SCREENSHOT.ppm   (binary PPM, 8 bits per sample)
+// Usage: plasma_screen_match<bits> SCREENSHOT.ppm   (binary PPM, 8 bits per sample)
 // Prints the frame number (frames drawn before it) and exits 0; explains the mismatch and exits 1.
 #include <cstdint>
 #include <cstdio>
