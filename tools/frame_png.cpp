@@ -4,32 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-#include "renderer.h"
-#include "tables.h"
+#include "frames.h"
 
 namespace {
 
-// The colour the display shows for a pixel: through the palette at 8 bits, the word itself at 32.
-template <typename ScreenPixel>
-void ToRgb(ScreenPixel pixel, png_byte* rgb)
+bool WritePng(const char* path, const std::vector<Rgb>& frame)
 {
-    std::uint32_t word;
-    if constexpr (sizeof(ScreenPixel) == 1) {
-        const auto& color = ColorRamp[pixel];
-        word = std::uint32_t(color.peRed) << 16 | std::uint32_t(color.peGreen) << 8 | color.peBlue;
-    } else {
-        word = pixel;
-    }
-    rgb[0] = png_byte(word >> 16);
-    rgb[1] = png_byte(word >> 8);
-    rgb[2] = png_byte(word);
-}
-
-bool WritePng(const char* path, const std::vector<png_byte>& rgb)
-{
+    static_assert(sizeof(Rgb) == 3, "rows are handed to the PNG writer as they are");
     FILE* file = std::fopen(path, "wb");
     if (!file) {
         return false;
@@ -46,7 +29,7 @@ bool WritePng(const char* path, const std::vector<png_byte>& rgb)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < ScreenHeight; ++y) {
-        png_write_row(png, &rgb[std::size_t(y) * ScreenWidth * 3]);
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&frame[std::size_t(y) * ScreenWidth]));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -63,19 +46,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FRAME(0-255) FILE.png\n", argv[0]);
         return 2;
     }
-
     BuildTables();
-    // Frame K is drawn after K frames, each of which moves the phases by -2 and -1.
-    PhaseA = std::int32_t(-2 * frame);
-    PhaseB = std::int32_t(-frame);
-    std::vector<Pixel> pixels(std::size_t(ScreenWidth) * ScreenHeight);
-    RenderFrame({pixels.data(), std::int32_t(ScreenWidth * sizeof(Pixel))});
-
-    std::vector<png_byte> rgb(pixels.size() * 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        ToRgb(pixels[i], &rgb[i * 3]);
-    }
-    if (!WritePng(argv[2], rgb)) {
+    if (!WritePng(argv[2], FrameColours(int(frame)))) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;
     }

@@ -12,7 +12,7 @@
 #
 # Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR
 # WIN32_BUILD_DIR holds apps/plasma*.exe and tests/wine/plasma_*_check*.exe (preset win32);
-# NATIVE_BUILD_DIR holds tests/wine/plasma_tables_check* and plasma_frame_match* (preset native).
+# NATIVE_BUILD_DIR holds tests/wine/plasma_tables_check* and tools/frame_match* (preset native).
 # Screenshots and the nearest frames of failed frame checks are kept in
 # WIN32_BUILD_DIR/wine-test-output/.
 set -u
@@ -44,7 +44,7 @@ missing=
 for bits in $depths; do
     for file in "$win/apps/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
         "$win/engine/libplasma_engine$bits.a" "$native/tests/wine/plasma_tables_check$bits" \
-        "$native/tests/wine/plasma_frame_match$bits"; do
+        "$native/tools/frame_match$bits"; do
         [ -e "$file" ] || missing="$missing $file"
     done
 done
@@ -55,7 +55,7 @@ if [ -n "$missing" ]; then
     echo "not built:$missing" >&2
     echo "build them with: cmake --build --preset win32 &&" \
         "cmake --build --preset native --target plasma_tables_check8 plasma_tables_check32" \
-        "plasma_frame_match8 plasma_frame_match32" >&2
+        "frame_match8 frame_match32" >&2
     echo "0 passed, 1 failed"
     exit 1
 fi
@@ -195,9 +195,9 @@ matched_frame() {
     local window=$1 name=$2 attempt frame8 frame32
     for attempt in $(seq 25); do
         import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2>/dev/null
-        if frame8=$("$native/tests/wine/plasma_frame_match8" "$work/$name.ppm" "$work/$name-nearest8.ppm") &&
-            frame32=$("$native/tests/wine/plasma_frame_match32" "$work/$name.ppm" "$work/$name-nearest32.ppm"); then
-            echo "${frame8#frame }"
+        if frame8=$("$native/tools/frame_match8" "$work/$name.ppm" "$work/$name-nearest8.ppm") &&
+            frame32=$("$native/tools/frame_match32" "$work/$name.ppm" "$work/$name-nearest32.ppm"); then
+            echo "$frame8"
             return 0
         fi
         sleep 0.2
