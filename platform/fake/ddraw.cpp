@@ -38,17 +38,7 @@ class DirectDraw final : public IDirectDraw {
 public:
     explicit DirectDraw(std::string name) : name(std::move(name)) {}
 
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        if (Call("Release")) {
-            Record(name + "->Release()");
-        }
-        if (references == 0) {
-            Violation(name + " released once more than it was held");
-            return 0;
-        }
-        return --references;
-    }
+    ULONG STDMETHODCALLTYPE Release() override { return Released(name, references); }
 
     HRESULT STDMETHODCALLTYPE CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpDDColorArray,
                                             LPDIRECTDRAWPALETTE* lplpDDPalette, IUnknown* pUnkOuter) override
@@ -203,17 +193,7 @@ Palette::Palette(std::string name, const PALETTEENTRY* colors) : name(std::move(
     GiveName(this, this->name);
 }
 
-ULONG Palette::Release()
-{
-    if (Call("Release")) {
-        Record(name + "->Release()");
-    }
-    if (references == 0) {
-        Violation(name + " released once more than it was held");
-        return 0;
-    }
-    return --references;
-}
+ULONG Palette::Release() { return Released(name, references); }
 
 void ResetDirectDraw()
 {

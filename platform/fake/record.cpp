@@ -41,6 +41,18 @@ void Marker(const std::string& event) { Record("[" + event + "]"); }
 
 void Violation(std::string what) { violations.push_back(std::move(what)); }
 
+ULONG Released(const std::string& name, ULONG& references)
+{
+    if (Call("Release")) {
+        Record(name + "->Release()");
+    }
+    if (references == 0) {
+        Violation(name + " released once more than it was held");
+        return 0;
+    }
+    return --references;
+}
+
 void ResetRecord()
 {
     recording = true;

@@ -1,6 +1,8 @@
 // The trace, the violations and the call budget, shared by every part of the fake.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace fake::detail {
@@ -13,6 +15,9 @@ void Record(std::string line);
 // A scripted event, shown in brackets where it happened.
 void Marker(const std::string& event);
 void Violation(std::string what);
+// Records `name`->Release() and drops one of its references; releasing more than was held is a
+// violation. Returns the references left.
+ULONG Released(const std::string& name, ULONG& references);
 
 void ResetRecord();
 

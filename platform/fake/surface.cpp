@@ -109,17 +109,7 @@ void Surface::Lose(int times)
     lossesLeft = times - 1;
 }
 
-ULONG Surface::Release()
-{
-    if (Call("Release")) {
-        Record(name + "->Release()");
-    }
-    if (references == 0) {
-        Violation(name + " released once more than it was held");
-        return 0;
-    }
-    return --references;
-}
+ULONG Surface::Release() { return Released(name, references); }
 
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent)
 {
