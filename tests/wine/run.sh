@@ -187,6 +187,13 @@ desktop_window() {
     done
 }
 
+# Ends the program under test and everything Wine started for it.
+stop_program() {
+    kill "$pid" 2>/dev/null
+    wineserver -k
+    wait "$pid" 2>/dev/null
+}
+
 # The frame that a screenshot of the window shows, matched against the engines of both depths.
 # The first screenshots may come before the first frame; and as the frames are drawn straight
 # into the visible surface with nothing to pace them (Wine's WaitForVerticalBlank returns at
@@ -217,9 +224,7 @@ for bits in $depths; do
     window=$(desktop_window 320 200)
     if [ -z "$window" ]; then
         fail "$program sets 320 x 200" "no 320 x 200 virtual desktop within 30 s"
-        kill "$pid" 2>/dev/null
-        wineserver -k
-        wait "$pid" 2>/dev/null
+        stop_program
         continue
     fi
     pass "$program sets 320 x 200"
@@ -254,9 +259,7 @@ for bits in $depths; do
     done
     if kill -0 "$pid" 2>/dev/null; then
         fail "$program ends with 0 on Esc" "still running 30 s after Esc"
-        kill "$pid" 2>/dev/null
-        wineserver -k
-        wait "$pid" 2>/dev/null
+        stop_program
         continue
     fi
     wait "$pid"
