@@ -26,12 +26,12 @@ namespace fake {
 // ExitProcess throws this. Only the fake and the tests know it, so nothing in the program can
 // catch it and the unwinding reaches the test as the end of the process.
 struct ProcessExit {
-    UINT code;
+    UINT Code;
 };
 
 // Thrown once the program has made more calls than the budget allows: a loop that never ends.
 struct Runaway {
-    std::string lastCall;
+    std::string LastCall;
 };
 
 // The steps whose results the host tests, each of which a test can make fail.
@@ -57,8 +57,6 @@ void Reset();
 void SetRecording(bool on);
 // The most calls the program may make before Runaway is thrown; 100000 after Reset.
 void SetCallBudget(std::int64_t calls);
-// How many drawn frames are kept, the first ones; 64 after Reset.
-void SetFrameKeep(std::size_t frames);
 
 // --- Script ---
 
@@ -92,10 +90,10 @@ void ClearTrace();
 const std::vector<std::string>& Violations();
 
 struct MessageBoxCall {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
+    HWND Owner;
+    std::string Text;
+    std::string Caption;
+    UINT Type;
 };
 const std::vector<MessageBoxCall>& MessageBoxes();
 
@@ -109,10 +107,10 @@ int CursorCount();
 // Frames unlocked on the primary surface.
 std::int64_t FramesDrawn();
 std::int64_t VerticalBlanks();
-// The first frames drawn, each the visible width x height pixels, rows packed without padding.
+// The first 64 frames drawn, each the visible width x height pixels, rows packed without padding.
 const std::vector<std::vector<std::uint8_t>>& KeptFrames();
 // The primary surface's pixels as they are now, rows packed; empty if there was none.
-std::vector<std::uint8_t> Screen();
+std::vector<std::uint8_t> PrimaryPixels();
 // True while nothing was written to any surface outside its pixels: not between rows past the
 // last pixel, nor in the row before the first one or after the last one.
 bool MarginsIntact();

@@ -87,10 +87,10 @@ TEST_P(FatalFailure, ShowsOneBoxAndEndsWithCodeOne)
     ASSERT_EQ(fake::MessageBoxes().size(), 1u);
     const fake::MessageBoxCall& box = fake::MessageBoxes().front();
     EXPECT_NE(MainWindow, nullptr);
-    EXPECT_EQ(box.owner, MainWindow);
-    EXPECT_EQ(box.text, failure.message);
-    EXPECT_EQ(box.caption, "Velmora");
-    EXPECT_EQ(box.type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(box.Owner, MainWindow);
+    EXPECT_EQ(box.Text, failure.message);
+    EXPECT_EQ(box.Caption, "Velmora");
+    EXPECT_EQ(box.Type, static_cast<UINT>(MB_OK));
     EXPECT_THAT(TraceTail(3), ElementsAre(failure.failingCall,
                                           "MessageBoxA(hwnd1,\"" + std::string(failure.message) + "\",\"Velmora\",0)",
                                           "ExitProcess(1)"));

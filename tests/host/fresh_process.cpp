@@ -40,9 +40,9 @@ UINT RunProgram()
     try {
         WinMainCRTStartup();
     } catch (const fake::ProcessExit& exit) {
-        return exit.code;
+        return exit.Code;
     } catch (const fake::Runaway& runaway) {
-        ADD_FAILURE() << "the program did not end; its last call was " << runaway.lastCall;
+        ADD_FAILURE() << "the program did not end; its last call was " << runaway.LastCall;
         return NoExit;
     }
     ADD_FAILURE() << "WinMainCRTStartup returned instead of ending the process";
@@ -58,7 +58,7 @@ void HostTest::SetUp() { StartFreshProcess(); }
 void HostTest::TearDown()
 {
     EXPECT_THAT(fake::Violations(), ::testing::IsEmpty());
-    EXPECT_TRUE(fake::MarginsIntact()) << "something was written between, above or below the screen's rows";
+    EXPECT_TRUE(fake::MarginsIntact()) << "something was written between, above or below the surface's rows";
 }
 
 } // namespace host_test

@@ -29,7 +29,7 @@ TEST_F(Soak, AMillionFramesEndAsTheEngineDrawsTheLast)
     EXPECT_THAT(fake::MessageBoxes(), IsEmpty());
     EXPECT_EQ(PhaseA, static_cast<std::int32_t>(-2 * Frames));
     EXPECT_EQ(PhaseB, static_cast<std::int32_t>(-Frames));
-    EXPECT_TRUE(SameFrames({fake::Screen()}, EngineFrames(Frames, 1)));
+    EXPECT_TRUE(SameFrames({fake::PrimaryPixels()}, EngineFrames(Frames, 1)));
 }
 
 } // namespace

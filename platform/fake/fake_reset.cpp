@@ -1,9 +1,5 @@
-#include "reset.h"
-
-#include "fake_platform.h"
-#include "format.h"
-#include "record.h"
-#include "script.h"
+// A fresh process: every part of the fake back to its first state.
+#include "fake_internal.h"
 
 namespace fake {
 

@@ -6,12 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
-#include "format.h"
-#include "record.h"
-#include "reset.h"
-#include "script.h"
-#include "window_lookup.h"
+#include "fake_internal.h"
 
 namespace fake {
 namespace {
@@ -21,32 +16,32 @@ constexpr std::uintptr_t FirstWindow = 0x10000;
 constexpr int IDOK = 1;
 
 struct WindowClass {
-    std::string name;
-    WNDCLASSEXA record;
+    std::string Name;
+    WNDCLASSEXA Registered;
 };
 
 struct Window {
-    HWND handle;
-    WNDPROC procedure;
-    bool alive;
-    bool visible;
+    HWND Handle;
+    WNDPROC Procedure;
+    bool Alive;
+    bool Visible;
 };
 
-std::vector<WindowClass> classes;
-std::vector<Window> windows;
-HWND focus;
-HWND focusBeforeAway;
-std::deque<MSG> queue;
-bool quitPosted;
-WPARAM quitCode;
-std::int64_t peeks;
-int cursorCount;
-std::vector<MessageBoxCall> boxes;
+std::vector<WindowClass> Classes;
+std::vector<Window> Windows;
+HWND Focus;
+HWND FocusBeforeAway;
+std::deque<MSG> Queue;
+bool QuitPosted;
+WPARAM QuitCode;
+std::int64_t Peeks;
+int ShowCount;
+std::vector<MessageBoxCall> Boxes;
 
 Window* Find(HWND hwnd)
 {
-    for (Window& window : windows) {
-        if (window.handle == hwnd && window.alive) {
+    for (Window& window : Windows) {
+        if (window.Handle == hwnd && window.Alive) {
             return &window;
         }
     }
@@ -55,8 +50,8 @@ Window* Find(HWND hwnd)
 
 const WindowClass* FindClass(LPCSTR name)
 {
-    for (const WindowClass& windowClass : classes) {
-        if (name != NULL && windowClass.name == name) {
+    for (const WindowClass& windowClass : Classes) {
+        if (name != NULL && windowClass.Name == name) {
             return &windowClass;
         }
     }
@@ -65,14 +60,14 @@ const WindowClass* FindClass(LPCSTR name)
 
 LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    detail::Record("wndproc(" + detail::Arguments(window.handle, message, wParam, lParam) + ")");
-    return window.procedure(window.handle, message, wParam, lParam);
+    detail::Record("wndproc(" + detail::Arguments(window.Handle, message, wParam, lParam) + ")");
+    return window.Procedure(window.Handle, message, wParam, lParam);
 }
 
 void Enqueue(const MSG& msg)
 {
     detail::Marker("post " + detail::Describe(msg));
-    queue.push_back(msg);
+    Queue.push_back(msg);
 }
 
 } // namespace
@@ -83,27 +78,27 @@ bool WindowExists(HWND hwnd) { return Find(hwnd) != nullptr; }
 
 void ResetWindows()
 {
-    classes.clear();
-    windows.clear();
-    focus = NULL;
-    focusBeforeAway = NULL;
-    queue.clear();
-    quitPosted = false;
-    quitCode = 0;
-    peeks = 0;
-    cursorCount = 0;
-    boxes.clear();
+    Classes.clear();
+    Windows.clear();
+    Focus = NULL;
+    FocusBeforeAway = NULL;
+    Queue.clear();
+    QuitPosted = false;
+    QuitCode = 0;
+    Peeks = 0;
+    ShowCount = 0;
+    Boxes.clear();
 }
 
 } // namespace detail
 
 void Post(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (windows.empty()) {
+    if (Windows.empty()) {
         detail::Violation("a message was posted before any window existed");
         return;
     }
-    Enqueue(MSG{windows.front().handle, message, wParam, lParam, 0, {0, 0}});
+    Enqueue(MSG{Windows.front().Handle, message, wParam, lParam, 0, {0, 0}});
 }
 
 void PostQuit(int code) { Enqueue(MSG{NULL, WM_QUIT, static_cast<WPARAM>(code), 0, 0, {0, 0}}); }
@@ -111,25 +106,25 @@ void PostQuit(int code) { Enqueue(MSG{NULL, WM_QUIT, static_cast<WPARAM>(code), 
 void FocusAway()
 {
     detail::Marker("focus away");
-    focusBeforeAway = focus;
-    focus = NULL;
+    FocusBeforeAway = Focus;
+    Focus = NULL;
 }
 
 void FocusBack()
 {
     detail::Marker("focus back");
-    focus = Find(focusBeforeAway) != nullptr ? focusBeforeAway : NULL;
+    Focus = Find(FocusBeforeAway) != nullptr ? FocusBeforeAway : NULL;
 }
 
-const std::vector<MessageBoxCall>& MessageBoxes() { return boxes; }
+const std::vector<MessageBoxCall>& MessageBoxes() { return Boxes; }
 
 const WNDCLASSEXA* RegisteredClass(const std::string& name)
 {
     const WindowClass* const found = FindClass(name.c_str());
-    return found != nullptr ? &found->record : nullptr;
+    return found != nullptr ? &found->Registered : nullptr;
 }
 
-int CursorCount() { return cursorCount; }
+int CursorCount() { return ShowCount; }
 
 } // namespace fake
 
@@ -145,8 +140,8 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
         lpwcx->lpfnWndProc == NULL || FindClass(lpwcx->lpszClassName) != nullptr) {
         return 0;
     }
-    classes.push_back({lpwcx->lpszClassName, *lpwcx});
-    return static_cast<ATOM>(FirstAtom + classes.size() - 1);
+    Classes.push_back({lpwcx->lpszClassName, *lpwcx});
+    return static_cast<ATOM>(FirstAtom + Classes.size() - 1);
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
@@ -162,9 +157,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (windowClass == nullptr) {
         return NULL;
     }
-    const HWND handle = reinterpret_cast<HWND>(FirstWindow + 0x10 * windows.size());
-    windows.push_back({handle, windowClass->record.lpfnWndProc, true, false});
-    GiveName(handle, "hwnd" + std::to_string(windows.size()));
+    const HWND handle = reinterpret_cast<HWND>(FirstWindow + 0x10 * Windows.size());
+    Windows.push_back({handle, windowClass->Registered.lpfnWndProc, true, false});
+    GiveName(handle, "hwnd" + std::to_string(Windows.size()));
     return handle;
 }
 
@@ -179,12 +174,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
         return FALSE;
     }
     Send(*window, WM_DESTROY, 0, 0);
-    window->alive = false;
-    if (focus == hWnd) {
-        focus = NULL;
+    window->Alive = false;
+    if (Focus == hWnd) {
+        Focus = NULL;
     }
     // Messages posted to a window go with it.
-    std::erase_if(queue, [hWnd](const MSG& msg) { return msg.hwnd == hWnd; });
+    std::erase_if(Queue, [hWnd](const MSG& msg) { return msg.hwnd == hWnd; });
     return TRUE;
 }
 
@@ -206,8 +201,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     if (window == nullptr) {
         return FALSE;
     }
-    const BOOL wasVisible = window->visible;
-    window->visible = nCmdShow != 0; // SW_HIDE
+    const BOOL wasVisible = window->Visible;
+    window->Visible = nCmdShow != 0; // SW_HIDE
     return wasVisible;
 }
 
@@ -219,17 +214,17 @@ HWND WINAPI SetFocus(HWND hWnd)
     if (hWnd != NULL && Find(hWnd) == nullptr) {
         return NULL;
     }
-    const HWND previous = focus;
-    focus = hWnd;
+    const HWND previous = Focus;
+    Focus = hWnd;
     return previous;
 }
 
 HWND WINAPI GetFocus()
 {
     if (Call("GetFocus")) {
-        Record("GetFocus() -> " + Name(focus));
+        Record("GetFocus() -> " + Name(Focus));
     }
-    return focus;
+    return Focus;
 }
 
 int WINAPI ShowCursor(BOOL bShow)
@@ -237,8 +232,8 @@ int WINAPI ShowCursor(BOOL bShow)
     if (Call("ShowCursor")) {
         Record("ShowCursor(" + std::to_string(bShow) + ")");
     }
-    cursorCount += bShow ? 1 : -1;
-    return cursorCount;
+    ShowCount += bShow ? 1 : -1;
+    return ShowCount;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -258,13 +253,13 @@ void WINAPI PostQuitMessage(int nExitCode)
         Record("PostQuitMessage(" + std::to_string(nExitCode) + ")");
     }
     // One quit request is kept; a later one replaces its code.
-    quitPosted = true;
-    quitCode = static_cast<WPARAM>(nExitCode);
+    QuitPosted = true;
+    QuitCode = static_cast<WPARAM>(nExitCode);
 }
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
-    RunPeekEvents(++peeks);
+    RunPeekEvents(++Peeks);
     const bool recording = Call("PeekMessageA");
     if (lpMsg == NULL || hWnd != NULL || wMsgFilterMin != 0 || wMsgFilterMax != 0) {
         Violation("PeekMessageA takes any message of any window into a record here");
@@ -272,15 +267,15 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     }
     const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     BOOL found = TRUE;
-    if (!queue.empty()) {
-        *lpMsg = queue.front();
+    if (!Queue.empty()) {
+        *lpMsg = Queue.front();
         if (remove) {
-            queue.pop_front();
+            Queue.pop_front();
         }
-    } else if (quitPosted) {
+    } else if (QuitPosted) {
         // The quit request comes only once nothing else is queued.
-        *lpMsg = MSG{NULL, WM_QUIT, quitCode, 0, 0, {0, 0}};
-        quitPosted = !remove;
+        *lpMsg = MSG{NULL, WM_QUIT, QuitCode, 0, 0, {0, 0}};
+        QuitPosted = !remove;
     } else {
         found = FALSE;
     }
@@ -314,6 +309,6 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     if (Call("MessageBoxA")) {
         Record("MessageBoxA(" + Name(hWnd) + "," + Quoted(lpText) + "," + Quoted(lpCaption) + "," + Hex(uType) + ")");
     }
-    boxes.push_back({hWnd, lpText != NULL ? lpText : "", lpCaption != NULL ? lpCaption : "", uType});
+    Boxes.push_back({hWnd, lpText != NULL ? lpText : "", lpCaption != NULL ? lpCaption : "", uType});
     return IDOK;
 }

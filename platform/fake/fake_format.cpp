@@ -1,4 +1,5 @@
-#include "format.h"
+// How arguments are written in the trace.
+#include "fake_internal.h"
 
 #include <cstdio>
 #include <map>
@@ -6,7 +7,7 @@
 namespace fake::detail {
 namespace {
 
-std::map<const void*, std::string> names;
+std::map<const void*, std::string> Names;
 
 } // namespace
 
@@ -38,11 +39,11 @@ std::string Name(const void* handle)
     if (handle == NULL) {
         return "NULL";
     }
-    const auto found = names.find(handle);
-    return found != names.end() ? found->second : Hex(reinterpret_cast<std::uintptr_t>(handle));
+    const auto found = Names.find(handle);
+    return found != Names.end() ? found->second : Hex(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-void GiveName(const void* handle, std::string name) { names[handle] = std::move(name); }
+void GiveName(const void* handle, std::string name) { Names[handle] = std::move(name); }
 
 std::string MessageName(UINT message)
 {
@@ -73,6 +74,6 @@ std::string Describe(const MSG& msg)
     return record;
 }
 
-void ResetNames() { names.clear(); }
+void ResetNames() { Names.clear(); }
 
 } // namespace fake::detail

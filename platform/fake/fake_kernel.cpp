@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-#include "fake_platform.h"
-#include "format.h"
-#include "record.h"
-#include "reset.h"
+#include "fake_internal.h"
 
 namespace fake {
 namespace {

@@ -4,13 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "fake_platform.h"
-#include "format.h"
-#include "objects.h"
-#include "record.h"
-#include "reset.h"
-#include "script.h"
-#include "window_lookup.h"
+#include "fake_internal.h"
 
 namespace fake::detail {
 namespace {
@@ -18,33 +12,33 @@ namespace {
 constexpr int PaletteSize = 256;
 
 struct DisplayMode {
-    DWORD width;
-    DWORD height;
-    DWORD bitsPerPixel;
+    DWORD Width;
+    DWORD Height;
+    DWORD BitsPerPixel;
 };
 constexpr DisplayMode DesktopMode = {640, 480, 32};
 
-std::int64_t verticalBlanks;
+std::int64_t BlankCount;
 
 class DirectDraw;
 // Kept until Reset, also once released, so that a late call is reported rather than a crash.
-std::vector<std::unique_ptr<DirectDraw>> directDraws;
-std::vector<std::unique_ptr<Surface>> surfaces;
-std::vector<std::unique_ptr<Palette>> palettes;
+std::vector<std::unique_ptr<DirectDraw>> DirectDraws;
+std::vector<std::unique_ptr<Surface>> Surfaces;
+std::vector<std::unique_ptr<Palette>> Palettes;
 
 std::string Numbered(const char* kind, std::size_t count) { return count == 1 ? kind : kind + std::to_string(count); }
 
 class DirectDraw final : public IDirectDraw {
 public:
-    explicit DirectDraw(std::string name) : name(std::move(name)) {}
+    explicit DirectDraw(std::string name) : TraceName(std::move(name)) {}
 
-    ULONG STDMETHODCALLTYPE Release() override { return Released(name, references); }
+    ULONG STDMETHODCALLTYPE Release() override { return Released(TraceName, References); }
 
     HRESULT STDMETHODCALLTYPE CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpDDColorArray,
                                             LPDIRECTDRAWPALETTE* lplpDDPalette, IUnknown* pUnkOuter) override
     {
         if (Call("CreatePalette")) {
-            Record(name + "->CreatePalette(" + Hex(dwFlags) + "," + (lpDDColorArray != NULL ? "entries" : "NULL") +
+            Record(TraceName + "->CreatePalette(" + Hex(dwFlags) + "," + (lpDDColorArray != NULL ? "entries" : "NULL") +
                    "," + Out(lplpDDPalette) + "," + Name(pUnkOuter) + ")");
         }
         CheckAlive("CreatePalette");
@@ -59,8 +53,8 @@ public:
         if (lpDDColorArray == NULL || lplpDDPalette == NULL || pUnkOuter != NULL || (dwFlags & DDPCAPS_8BIT) == 0) {
             return DDERR_INVALIDPARAMS;
         }
-        palettes.push_back(std::make_unique<Palette>(Numbered("palette", palettes.size() + 1), lpDDColorArray));
-        *lplpDDPalette = palettes.back().get();
+        Palettes.push_back(std::make_unique<Palette>(Numbered("palette", Palettes.size() + 1), lpDDColorArray));
+        *lplpDDPalette = Palettes.back().get();
         return DD_OK;
     }
 
@@ -68,7 +62,7 @@ public:
                                             IUnknown* pUnkOuter) override
     {
         if (Call("CreateSurface")) {
-            Record(name + "->CreateSurface(" +
+            Record(TraceName + "->CreateSurface(" +
                    (lpDDSurfaceDesc != NULL ? "{dwSize=" + std::to_string(lpDDSurfaceDesc->dwSize) +
                                                   ",dwFlags=" + Hex(lpDDSurfaceDesc->dwFlags) +
                                                   ",dwCaps=" + Hex(lpDDSurfaceDesc->ddsCaps.dwCaps) + "}"
@@ -89,31 +83,31 @@ public:
             lplpDDSurface == NULL || pUnkOuter != NULL) {
             return DDERR_INVALIDPARAMS;
         }
-        surfaces.push_back(std::make_unique<Surface>(Numbered("surface", surfaces.size() + 1), mode.width, mode.height,
-                                                     mode.bitsPerPixel));
-        *lplpDDSurface = surfaces.back().get();
-        GiveName(*lplpDDSurface, Numbered("surface", surfaces.size()));
+        Surfaces.push_back(std::make_unique<Surface>(Numbered("surface", Surfaces.size() + 1), Mode.Width, Mode.Height,
+                                                     Mode.BitsPerPixel));
+        *lplpDDSurface = Surfaces.back().get();
+        GiveName(*lplpDDSurface, Numbered("surface", Surfaces.size()));
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE RestoreDisplayMode() override
     {
         if (Call("RestoreDisplayMode")) {
-            Record(name + "->RestoreDisplayMode()");
+            Record(TraceName + "->RestoreDisplayMode()");
         }
         CheckAlive("RestoreDisplayMode");
         const HRESULT scripted = Scripted(Step::RestoreDisplayMode);
         if (scripted != DD_OK) {
             return scripted;
         }
-        mode = DesktopMode;
+        Mode = DesktopMode;
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND hWnd, DWORD dwFlags) override
     {
         if (Call("SetCooperativeLevel")) {
-            Record(name + "->SetCooperativeLevel(" + Name(hWnd) + "," + Hex(dwFlags) + ")");
+            Record(TraceName + "->SetCooperativeLevel(" + Name(hWnd) + "," + Hex(dwFlags) + ")");
         }
         CheckAlive("SetCooperativeLevel");
         const HRESULT scripted = Scripted(Step::SetCooperativeLevel);
@@ -125,14 +119,14 @@ public:
         if (wantsExclusive && ((dwFlags & DDSCL_FULLSCREEN) == 0 || !WindowExists(hWnd))) {
             return DDERR_INVALIDPARAMS;
         }
-        exclusive = wantsExclusive;
+        Exclusive = wantsExclusive;
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBpp) override
     {
         if (Call("SetDisplayMode")) {
-            Record(name + "->SetDisplayMode(" + std::to_string(dwWidth) + "," + std::to_string(dwHeight) + "," +
+            Record(TraceName + "->SetDisplayMode(" + std::to_string(dwWidth) + "," + std::to_string(dwHeight) + "," +
                    std::to_string(dwBpp) + ")");
         }
         CheckAlive("SetDisplayMode");
@@ -140,67 +134,67 @@ public:
         if (scripted != DD_OK) {
             return scripted;
         }
-        if (!exclusive) {
+        if (!Exclusive) {
             return DDERR_NOEXCLUSIVEMODE;
         }
         if (dwWidth == 0 || dwHeight == 0 || (dwBpp != 8 && dwBpp != 16 && dwBpp != 24 && dwBpp != 32)) {
             return DDERR_INVALIDMODE;
         }
-        mode = {dwWidth, dwHeight, dwBpp};
+        Mode = {dwWidth, dwHeight, dwBpp};
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE WaitForVerticalBlank(DWORD dwFlags, HANDLE hEvent) override
     {
         if (Call("WaitForVerticalBlank")) {
-            Record(name + "->WaitForVerticalBlank(" + Hex(dwFlags) + "," + Name(hEvent) + ")");
+            Record(TraceName + "->WaitForVerticalBlank(" + Hex(dwFlags) + "," + Name(hEvent) + ")");
         }
         CheckAlive("WaitForVerticalBlank");
         if (Recording()) {
-            for (const auto& surface : surfaces) {
-                if (surface->Locked() && !surface->Undrawn()) {
+            for (const auto& surface : Surfaces) {
+                if (surface->IsLocked() && !surface->Undrawn()) {
                     Violation("the frame was drawn before the vertical blank began");
                 }
             }
         }
         // No time passes: the next blank begins now.
-        ++verticalBlanks;
+        ++BlankCount;
         return DD_OK;
     }
 
 private:
     void CheckAlive(const char* method)
     {
-        if (references == 0) {
-            Violation(name + "->" + method + " after its last Release");
+        if (References == 0) {
+            Violation(TraceName + "->" + method + " after its last Release");
         }
     }
 
-    std::string name;
-    ULONG references = 1;
-    bool exclusive = false;
-    DisplayMode mode = DesktopMode;
+    std::string TraceName;
+    ULONG References = 1;
+    bool Exclusive = false;
+    DisplayMode Mode = DesktopMode;
 };
 
-Surface* Primary() { return surfaces.empty() ? nullptr : surfaces.back().get(); }
+Surface* Primary() { return Surfaces.empty() ? nullptr : Surfaces.back().get(); }
 
 } // namespace
 
-Palette::Palette(std::string name, const PALETTEENTRY* colors) : name(std::move(name)), entries(PaletteSize)
+Palette::Palette(std::string name, const PALETTEENTRY* colors) : Entries(PaletteSize), TraceName(std::move(name))
 {
     // Copied as bytes: the program may hand over its own records of the same layout.
-    std::memcpy(entries.data(), colors, PaletteSize * sizeof(PALETTEENTRY));
-    GiveName(this, this->name);
+    std::memcpy(Entries.data(), colors, PaletteSize * sizeof(PALETTEENTRY));
+    GiveName(this, TraceName);
 }
 
-ULONG Palette::Release() { return Released(name, references); }
+ULONG Palette::Release() { return Released(TraceName, References); }
 
 void ResetDirectDraw()
 {
-    verticalBlanks = 0;
-    directDraws.clear();
-    surfaces.clear();
-    palettes.clear();
+    BlankCount = 0;
+    DirectDraws.clear();
+    Surfaces.clear();
+    Palettes.clear();
     ResetFrames();
 }
 
@@ -210,7 +204,7 @@ namespace fake {
 
 using namespace detail;
 
-std::int64_t VerticalBlanks() { return verticalBlanks; }
+std::int64_t VerticalBlanks() { return BlankCount; }
 
 void LoseSurface(int times)
 {
@@ -222,11 +216,11 @@ void LoseSurface(int times)
     Primary()->Lose(times);
 }
 
-std::vector<std::uint8_t> Screen() { return Primary() != nullptr ? Primary()->Pixels() : std::vector<std::uint8_t>{}; }
+std::vector<std::uint8_t> PrimaryPixels() { return Primary() != nullptr ? Primary()->Pixels() : std::vector<std::uint8_t>{}; }
 
 bool MarginsIntact()
 {
-    for (const auto& surface : surfaces) {
+    for (const auto& surface : Surfaces) {
         if (!surface->MarginsIntact()) {
             return false;
         }
@@ -239,9 +233,9 @@ std::vector<PALETTEENTRY> AttachedPalette()
     if (Primary() == nullptr) {
         return {};
     }
-    for (const auto& palette : palettes) {
+    for (const auto& palette : Palettes) {
         if (palette.get() == Primary()->AttachedPalette()) {
-            return palette->Entries();
+            return palette->Entries;
         }
     }
     return {};
@@ -266,8 +260,8 @@ HRESULT WINAPI DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pU
     if (lpGUID != NULL || lplpDD == NULL || pUnkOuter != NULL) {
         return DDERR_INVALIDPARAMS;
     }
-    directDraws.push_back(std::make_unique<DirectDraw>(Numbered("ddraw", directDraws.size() + 1)));
-    *lplpDD = directDraws.back().get();
-    GiveName(*lplpDD, Numbered("ddraw", directDraws.size()));
+    DirectDraws.push_back(std::make_unique<DirectDraw>(Numbered("ddraw", DirectDraws.size() + 1)));
+    *lplpDD = DirectDraws.back().get();
+    GiveName(*lplpDD, Numbered("ddraw", DirectDraws.size()));
     return DD_OK;
 }

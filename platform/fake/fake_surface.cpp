@@ -1,75 +1,73 @@
+// The primary surface: its memory, its lock, its losses, and the frames drawn on it.
 #include <algorithm>
 #include <cstring>
 
-#include "fake_platform.h"
-#include "format.h"
-#include "objects.h"
-#include "record.h"
-#include "script.h"
+#include "fake_internal.h"
 
 namespace fake {
 namespace {
 
-constexpr std::size_t DefaultFrameKeep = 64;
+// How many drawn frames are kept, the first ones.
+constexpr std::size_t FramesKept = 64;
 // Distinct from each other and from nothing in particular; a pixel may take either value.
 constexpr unsigned char Sentinel = 0xA5;
 constexpr unsigned char Stale = 0x5A;
 
-std::int64_t framesDrawn;
-std::size_t frameKeep;
-std::vector<std::vector<std::uint8_t>> keptFrames;
+std::int64_t FrameCount;
+std::vector<std::vector<std::uint8_t>> Kept;
 
 void FrameDrawn(const detail::Surface& surface)
 {
-    ++framesDrawn;
-    if (detail::Recording() && keptFrames.size() < frameKeep) {
-        keptFrames.push_back(surface.Pixels());
+    ++FrameCount;
+    if (detail::Recording() && Kept.size() < FramesKept) {
+        Kept.push_back(surface.Pixels());
     }
-    detail::RunFrameEvents(framesDrawn);
+    detail::RunFrameEvents(FrameCount);
 }
 
 } // namespace
 
-std::int64_t FramesDrawn() { return framesDrawn; }
-const std::vector<std::vector<std::uint8_t>>& KeptFrames() { return keptFrames; }
-void SetFrameKeep(std::size_t frames) { frameKeep = frames; }
+std::int64_t FramesDrawn() { return FrameCount; }
+const std::vector<std::vector<std::uint8_t>>& KeptFrames() { return Kept; }
 
 namespace detail {
 
 void ResetFrames()
 {
-    framesDrawn = 0;
-    frameKeep = DefaultFrameKeep;
-    keptFrames.clear();
+    FrameCount = 0;
+    Kept.clear();
 }
 
 Surface::Surface(std::string name, DWORD width, DWORD height, DWORD bitsPerPixel)
-    : name(std::move(name)), width(width), height(height), rowBytes(std::size_t{width} * bitsPerPixel / 8),
+    : TraceName(std::move(name)), Width(width), Height(height), RowBytes(std::size_t{width} * bitsPerPixel / 8),
       // A fifth more than a row: 384 bytes for 320 8-bit pixels, 1536 for 320 32-bit ones.
-      pitch(static_cast<LONG>(rowBytes + rowBytes / 5)), memory(std::size_t(pitch) * (height + 2), Sentinel)
+      Pitch(static_cast<LONG>(RowBytes + RowBytes / 5)), Memory(std::size_t(Pitch) * (height + 2), Sentinel)
 {
     Scribble();
 }
 
 void Surface::CheckAlive(const char* method)
 {
-    if (references == 0) {
-        Violation(name + "->" + method + " after its last Release");
+    if (References == 0) {
+        Violation(TraceName + "->" + method + " after its last Release");
     }
 }
 
 void Surface::Scribble()
 {
-    for (DWORD y = 0; y < height; ++y) {
-        std::memset(Top() + std::size_t(y) * pitch, Stale, rowBytes);
+    if (!Recording()) {
+        return;
+    }
+    for (DWORD y = 0; y < Height; ++y) {
+        std::memset(Top() + std::size_t(y) * Pitch, Stale, RowBytes);
     }
 }
 
 bool Surface::Undrawn() const
 {
-    for (DWORD y = 0; y < height; ++y) {
-        const unsigned char* const row = Top() + std::size_t(y) * pitch;
-        if (std::any_of(row, row + rowBytes, [](unsigned char byte) { return byte != Stale; })) {
+    for (DWORD y = 0; y < Height; ++y) {
+        const unsigned char* const row = Top() + std::size_t(y) * Pitch;
+        if (std::any_of(row, row + RowBytes, [](unsigned char byte) { return byte != Stale; })) {
             return false;
         }
     }
@@ -78,9 +76,9 @@ bool Surface::Undrawn() const
 
 std::vector<std::uint8_t> Surface::Pixels() const
 {
-    std::vector<std::uint8_t> pixels(rowBytes * height);
-    for (DWORD y = 0; y < height; ++y) {
-        std::memcpy(pixels.data() + rowBytes * y, Top() + std::size_t(y) * pitch, rowBytes);
+    std::vector<std::uint8_t> pixels(RowBytes * Height);
+    for (DWORD y = 0; y < Height; ++y) {
+        std::memcpy(pixels.data() + RowBytes * y, Top() + std::size_t(y) * Pitch, RowBytes);
     }
     return pixels;
 }
@@ -90,13 +88,13 @@ bool Surface::MarginsIntact() const
     const auto intact = [](const unsigned char* first, const unsigned char* last) {
         return std::all_of(first, last, [](unsigned char byte) { return byte == Sentinel; });
     };
-    const unsigned char* const bottom = Top() + std::size_t(height) * pitch;
-    if (!intact(memory.data(), Top()) || !intact(bottom, bottom + pitch)) {
+    const unsigned char* const bottom = Top() + std::size_t(Height) * Pitch;
+    if (!intact(Memory.data(), Top()) || !intact(bottom, bottom + Pitch)) {
         return false;
     }
-    for (DWORD y = 0; y < height; ++y) {
-        const unsigned char* const row = Top() + std::size_t(y) * pitch;
-        if (!intact(row + rowBytes, row + pitch)) {
+    for (DWORD y = 0; y < Height; ++y) {
+        const unsigned char* const row = Top() + std::size_t(y) * Pitch;
+        if (!intact(row + RowBytes, row + Pitch)) {
             return false;
         }
     }
@@ -105,16 +103,16 @@ bool Surface::MarginsIntact() const
 
 void Surface::Lose(int times)
 {
-    lost = times > 0;
-    lossesLeft = times - 1;
+    Lost = times > 0;
+    LossesLeft = times - 1;
 }
 
-ULONG Surface::Release() { return Released(name, references); }
+ULONG Surface::Release() { return Released(TraceName, References); }
 
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent)
 {
     if (Call("Lock")) {
-        Record(name + "->Lock(" + (lpDestRect != NULL ? "rect" : "NULL") + "," +
+        Record(TraceName + "->Lock(" + (lpDestRect != NULL ? "rect" : "NULL") + "," +
                (lpDDSurfaceDesc != NULL ? "{dwSize=" + std::to_string(lpDDSurfaceDesc->dwSize) +
                                               ",dwFlags=" + Hex(lpDDSurfaceDesc->dwFlags) + "}"
                                         : "NULL") +
@@ -125,23 +123,21 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD 
     if (scripted != DD_OK) {
         return scripted;
     }
-    if (lost) {
+    if (Lost) {
         return DDERR_SURFACELOST;
     }
     if (lpDDSurfaceDesc == NULL || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC) || lpDestRect != NULL) {
         return DDERR_INVALIDPARAMS;
     }
-    if (locked) {
-        Violation(name + " locked again before it was unlocked");
+    if (Locked) {
+        Violation(TraceName + " locked again before it was unlocked");
         return DDERR_GENERIC;
     }
-    locked = true;
-    if (Recording()) {
-        Scribble();
-    }
-    lpDDSurfaceDesc->dwWidth = width;
-    lpDDSurfaceDesc->dwHeight = height;
-    lpDDSurfaceDesc->lPitch = pitch;
+    Locked = true;
+    Scribble();
+    lpDDSurfaceDesc->dwWidth = Width;
+    lpDDSurfaceDesc->dwHeight = Height;
+    lpDDSurfaceDesc->lPitch = Pitch;
     lpDDSurfaceDesc->lpSurface = Top();
     return DD_OK;
 }
@@ -149,17 +145,17 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD 
 HRESULT Surface::Unlock(LPVOID lpSurfaceData)
 {
     if (Call("Unlock")) {
-        Record(name + "->Unlock(" + (lpSurfaceData == Top() ? "top" : Name(lpSurfaceData)) + ")");
+        Record(TraceName + "->Unlock(" + (lpSurfaceData == Top() ? "top" : Name(lpSurfaceData)) + ")");
     }
     CheckAlive("Unlock");
-    if (!locked) {
-        Violation(name + " unlocked without a lock");
+    if (!Locked) {
+        Violation(TraceName + " unlocked without a lock");
         return DDERR_GENERIC;
     }
     if (lpSurfaceData != Top()) {
-        Violation(name + " unlocked at another address than its lock gave");
+        Violation(TraceName + " unlocked at another address than its lock gave");
     }
-    locked = false;
+    Locked = false;
     FrameDrawn(*this);
     return DD_OK;
 }
@@ -167,15 +163,15 @@ HRESULT Surface::Unlock(LPVOID lpSurfaceData)
 HRESULT Surface::Restore()
 {
     if (Call("Restore")) {
-        Record(name + "->Restore()");
+        Record(TraceName + "->Restore()");
     }
     CheckAlive("Restore");
-    if (lost) {
-        if (lossesLeft > 0) {
+    if (Lost) {
+        if (LossesLeft > 0) {
             // Taken away again at once, as by another switch of programs.
-            --lossesLeft;
+            --LossesLeft;
         } else {
-            lost = false;
+            Lost = false;
         }
     }
     Scribble();
@@ -185,18 +181,18 @@ HRESULT Surface::Restore()
 HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE lpDDPalette)
 {
     if (Call("SetPalette")) {
-        Record(name + "->SetPalette(" + Name(lpDDPalette) + ")");
+        Record(TraceName + "->SetPalette(" + Name(lpDDPalette) + ")");
     }
     CheckAlive("SetPalette");
     const HRESULT scripted = Scripted(Step::SetPalette);
     if (scripted != DD_OK) {
         return scripted;
     }
-    if (rowBytes != width) {
+    if (RowBytes != Width) {
         // Only 8-bit surfaces show their pixels through a palette.
         return DDERR_GENERIC;
     }
-    palette = lpDDPalette;
+    Attached = lpDDPalette;
     return DD_OK;
 }
 
