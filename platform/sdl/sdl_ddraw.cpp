@@ -1,10 +1,10 @@
 // The DirectDraw object: the exclusive level, the display mode and the vertical blank, and how
-// the screen answers to what happens to its window.
+// they answer to what happens to the exclusive window.
 #include "sdl_platform.h"
 
 namespace sdl_platform {
 
-Screen TheScreen;
+DirectDrawState TheDirectDraw;
 
 namespace {
 
@@ -13,13 +13,13 @@ constexpr int ModeHeight = 200;
 
 SDL_Window* ExclusiveSdlWindow()
 {
-    Window* window = FindWindow(TheScreen.Exclusive);
+    Window* window = FindWindow(TheDirectDraw.Exclusive);
     return window != nullptr ? window->Sdl : nullptr;
 }
 
 // The desktop keeps its own mode: the window covers the whole screen it is on, placed and sized
 // by hand as well, so that it does so with no window manager to honour the full-screen request.
-void CoverScreen(SDL_Window* window)
+void CoverMonitor(SDL_Window* window)
 {
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds;
@@ -32,32 +32,27 @@ void CoverScreen(SDL_Window* window)
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void GiveScreenBack()
+void GiveModeBack()
 {
-    if (TheScreen.Depth == 0) {
+    if (TheDirectDraw.Depth == 0) {
         return;
     }
     ClosePresenter();
     if (SDL_Window* window = ExclusiveSdlWindow()) {
         SDL_SetWindowFullscreen(window, 0);
     }
-    TheScreen.Depth = 0;
+    TheDirectDraw.Depth = 0;
     // The memory of a mode goes with it.
-    TheScreen.Lost = true;
+    TheDirectDraw.Lost = true;
 }
 
-class DirectDraw final : public IDirectDraw {
+class DirectDraw final : public Counted<IDirectDraw> {
 public:
-    ULONG STDMETHODCALLTYPE Release() override
+    // As the last reference goes, so do the mode and the exclusive level.
+    ~DirectDraw() override
     {
-        if (--References > 0) {
-            return References;
-        }
-        // As the last reference goes, so do the mode and the exclusive level.
-        GiveScreenBack();
-        TheScreen.Exclusive = NULL;
-        delete this;
-        return 0;
+        GiveModeBack();
+        TheDirectDraw.Exclusive = NULL;
     }
 
     HRESULT STDMETHODCALLTYPE CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpDDColorArray,
@@ -81,19 +76,19 @@ public:
         if (!(lpDDSurfaceDesc->dwFlags & DDSD_CAPS) || !(lpDDSurfaceDesc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE)) {
             return DDERR_INVALIDPARAMS;
         }
-        if (TheScreen.Depth == 0) {
+        if (TheDirectDraw.Depth == 0) {
             return DDERR_INVALIDMODE;
         }
-        if (TheScreen.Primary != nullptr) {
-            return DDERR_GENERIC; // there is one screen
+        if (TheDirectDraw.Primary != nullptr) {
+            return DDERR_GENERIC; // there is one primary surface
         }
-        *lplpDDSurface = TheScreen.Primary = CreatePrimarySurface();
+        *lplpDDSurface = TheDirectDraw.Primary = CreatePrimarySurface();
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE RestoreDisplayMode() override
     {
-        GiveScreenBack();
+        GiveModeBack();
         return DD_OK;
     }
 
@@ -107,11 +102,11 @@ public:
         if (window == nullptr || window->Sdl == nullptr) {
             return DDERR_INVALIDPARAMS;
         }
-        if (TheScreen.Exclusive != NULL && TheScreen.Exclusive != hWnd) {
-            GiveScreenBack();
+        if (TheDirectDraw.Exclusive != NULL && TheDirectDraw.Exclusive != hWnd) {
+            GiveModeBack();
         }
-        TheScreen.Exclusive = hWnd;
-        CoverScreen(window->Sdl);
+        TheDirectDraw.Exclusive = hWnd;
+        CoverMonitor(window->Sdl);
         return DD_OK;
     }
 
@@ -125,8 +120,8 @@ public:
         if (dwWidth != ModeWidth || dwHeight != ModeHeight || (dwBpp != 8 && dwBpp != 32)) {
             return DDERR_INVALIDMODE;
         }
-        GiveScreenBack();
-        CoverScreen(window);
+        GiveModeBack();
+        CoverMonitor(window);
         if (!OpenPresenter(window)) {
             SDL_SetWindowFullscreen(window, 0);
             return DDERR_GENERIC;
@@ -134,12 +129,12 @@ public:
         StartPacing(window);
         const int bytesPerPixel = static_cast<int>(dwBpp) / 8;
         // Rows start on cache lines, as screen memory rows usually do.
-        TheScreen.Pitch = (ModeWidth * bytesPerPixel + 63) / 64 * 64;
-        TheScreen.Memory.assign(static_cast<std::size_t>(TheScreen.Pitch) * ModeHeight, 0);
-        TheScreen.Depth = static_cast<int>(dwBpp);
+        TheDirectDraw.Pitch = (ModeWidth * bytesPerPixel + 63) / 64 * 64;
+        TheDirectDraw.Memory.assign(static_cast<std::size_t>(TheDirectDraw.Pitch) * ModeHeight, 0);
+        TheDirectDraw.Depth = static_cast<int>(dwBpp);
         for (int i = 0; i < 256; ++i) {
             // Until a palette is set, indexes show as greys.
-            TheScreen.Palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+            TheDirectDraw.Palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
         }
         return DD_OK;
     }
@@ -149,15 +144,12 @@ public:
         if (dwFlags != DDWAITVB_BLOCKBEGIN) {
             return DDERR_INVALIDPARAMS;
         }
-        if (TheScreen.Depth == 0) {
+        if (TheDirectDraw.Depth == 0) {
             return DDERR_NOEXCLUSIVEMODE;
         }
         WaitForNextRefresh();
         return DD_OK;
     }
-
-private:
-    ULONG References = 1;
 };
 
 } // namespace
@@ -165,36 +157,37 @@ private:
 void OnFocusLost(HWND hwnd)
 {
     // Another window has the screen now: what the primary surface held is gone.
-    if (hwnd == TheScreen.Exclusive && TheScreen.Primary != nullptr && !TheScreen.Lost) {
-        TheScreen.Lost = true;
-        Trace("surface lost after frame %llu", static_cast<unsigned long long>(TheScreen.FramesShown));
+    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Primary != nullptr && !TheDirectDraw.Lost) {
+        TheDirectDraw.Lost = true;
+        // Tests and benchmarks parse this line: keep its form.
+        Trace("surface lost after frame %llu", static_cast<unsigned long long>(TheDirectDraw.FramesShown));
     }
 }
 
 void OnExposed(HWND hwnd)
 {
-    if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0) {
+    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0) {
         RepaintAll();
         // The last frame stays on the screen, also while another window has the focus; before
         // the first one the window is left as the window system clears it.
-        if (!TheScreen.Locked && TheScreen.FramesShown > 0) {
-            Present(TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette);
+        if (!TheDirectDraw.Locked && TheDirectDraw.FramesShown > 0) {
+            Present(TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette);
         }
     }
 }
 
 void OnResized(HWND hwnd)
 {
-    if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0) {
+    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0) {
         RepaintAll();
     }
 }
 
 void OnWindowDestroyed(HWND hwnd)
 {
-    if (hwnd == TheScreen.Exclusive) {
-        GiveScreenBack();
-        TheScreen.Exclusive = NULL;
+    if (hwnd == TheDirectDraw.Exclusive) {
+        GiveModeBack();
+        TheDirectDraw.Exclusive = NULL;
     }
 }
 

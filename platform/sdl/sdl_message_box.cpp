@@ -21,7 +21,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
     // A full-screen window would hide the box, and a hidden box would never be dismissed.
     SDL_Window* owner = nullptr;
     if (Window* window = FindWindow(hWnd); window != nullptr && window->Sdl != nullptr) {
-        if (TheScreen.Exclusive == hWnd && window->Visible) {
+        if (TheDirectDraw.Exclusive == hWnd && window->Visible) {
             SDL_HideWindow(window->Sdl);
         } else if (window->Visible) {
             owner = window->Sdl;

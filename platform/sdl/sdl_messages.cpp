@@ -79,6 +79,11 @@ void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Queue.push_back(Message(hwnd, message, wParam, lParam));
 }
 
+bool QuitPending() { return QuitPosted; }
+
+namespace {
+
+// Turns the window system's pending events into messages and state changes.
 void PumpEvents()
 {
     if (!VideoIsOpen()) {
@@ -100,6 +105,8 @@ void PumpEvents()
         }
     }
 }
+
+} // namespace
 
 } // namespace sdl_platform
 

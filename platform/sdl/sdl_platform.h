@@ -14,14 +14,13 @@ namespace sdl_platform {
 
 // --- Video (sdl_video.cpp) ---------------------------------------------------------------------
 
-// Whether there is a display to show anything on, judged from the environment alone: an X or
-// Wayland display, or a video driver the user named in SDL_VIDEODRIVER.
-bool DisplayExpected();
 // Opens SDL's video once, on a real display only: SDL's silent fall-back to its offscreen or dummy
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
-// With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, for tests and benchmarks.
+// With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, each line starting
+// "plasma-sdl: ". Tests and benchmarks parse some of them; each of those is marked where it is
+// printed, and keeps its exact form.
 void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
 // --- Windows (sdl_window.cpp) ------------------------------------------------------------------
@@ -45,16 +44,38 @@ void ApplyCursor();
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Turns the window system's pending events into messages and state changes.
-void PumpEvents();
+// Whether PostQuitMessage asked for a WM_QUIT that nobody has taken yet.
+bool QuitPending();
 // The virtual-key code of a key, 0 for keys that have none.
 WPARAM VirtualKeyOf(const SDL_Keysym& key);
 
-// --- The screen (sdl_ddraw.cpp, sdl_surface.cpp) -------------------------------------------------
+// --- DirectDraw (sdl_ddraw.cpp, sdl_surface.cpp) -------------------------------------------------
 
-// The screen as DirectDraw sees it: the window that holds it exclusively, the mode set on it, and
-// the memory of the primary surface, which the presenter puts on the window.
-struct Screen {
+// The reference count of the DirectDraw objects: the last Release deletes the object, and its
+// destructor does whatever goes with that.
+template <typename Interface>
+class Counted : public Interface {
+public:
+    ULONG STDMETHODCALLTYPE Release() final
+    {
+        if (--References > 0) {
+            return References;
+        }
+        delete this;
+        return 0;
+    }
+    void AddRef() { ++References; }
+
+protected:
+    virtual ~Counted() = default;
+
+private:
+    ULONG References = 1;
+};
+
+// What DirectDraw holds: the window that has the exclusive level, the mode set on it, and the
+// memory of the primary surface, which the presenter puts on the window.
+struct DirectDrawState {
     HWND Exclusive = NULL;
     int Depth = 0;                      // bits per pixel of the mode set, 0 for the desktop's own
     std::vector<std::uint8_t> Memory;   // 320 x 200 pixels at Depth, rows Pitch bytes apart
@@ -63,18 +84,16 @@ struct Screen {
     bool Lost = false;                  // the primary surface lost its memory to another window
     bool Locked = false;
     PALETTEENTRY Palette[256] = {};     // through which 8-bit indexes are shown
-    std::uint64_t FramesShown = 0;      // unlocks that reached the screen, for the trace
+    std::uint64_t FramesShown = 0;      // unlocks that reached the window, for the trace
 };
-extern Screen TheScreen;
+extern DirectDrawState TheDirectDraw;
 
-// Window events that concern the screen.
+// Window events that concern the exclusive window.
 void OnFocusLost(HWND hwnd);
 void OnExposed(HWND hwnd);
 void OnResized(HWND hwnd);
-// The window goes away: its screen is given back first.
+// The window goes away: its mode is given back first.
 void OnWindowDestroyed(HWND hwnd);
-// The window's picture needs drawing again from the memory of the primary surface.
-void ShowScreen();
 
 // The primary surface and a palette (sdl_surface.cpp).
 LPDIRECTDRAWSURFACE CreatePrimarySurface();

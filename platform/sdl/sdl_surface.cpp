@@ -1,5 +1,5 @@
-// The primary surface, which lends out the screen's memory and shows it when it is handed back,
-// and the palette through which 8-bit surfaces show their indexes.
+// The primary surface, which lends out the memory of the mode and shows it when it is handed
+// back, and the palette through which 8-bit surfaces show their indexes.
 #include "sdl_platform.h"
 
 #include <cstring>
@@ -8,43 +8,32 @@ namespace sdl_platform {
 
 namespace {
 
-class Palette final : public IDirectDrawPalette {
+class Palette final : public Counted<IDirectDrawPalette> {
 public:
     explicit Palette(const PALETTEENTRY* entries) { std::memcpy(Entries, entries, sizeof(Entries)); }
 
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        if (--References > 0) {
-            return References;
-        }
-        delete this;
-        return 0;
-    }
-
-    void AddRef() { ++References; }
-
     PALETTEENTRY Entries[256];
-
-private:
-    ULONG References = 1;
 };
 
-class PrimarySurface final : public IDirectDrawSurface {
+// The window's picture drawn again from the memory of the primary surface.
+void ShowPrimary()
+{
+    if (TheDirectDraw.Depth != 0 && !TheDirectDraw.Lost) {
+        Present(TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette);
+    }
+}
+
+class PrimarySurface final : public Counted<IDirectDrawSurface> {
 public:
-    ULONG STDMETHODCALLTYPE Release() override
+    ~PrimarySurface() override
     {
-        if (--References > 0) {
-            return References;
-        }
         if (Attached != nullptr) {
             Attached->Release();
         }
-        if (TheScreen.Primary == this) {
-            TheScreen.Primary = nullptr;
-            TheScreen.Locked = false;
+        if (TheDirectDraw.Primary == this) {
+            TheDirectDraw.Primary = nullptr;
+            TheDirectDraw.Locked = false;
         }
-        delete this;
-        return 0;
     }
 
     HRESULT STDMETHODCALLTYPE Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD, HANDLE) override
@@ -53,63 +42,65 @@ public:
         if (lpDestRect != NULL || lpDDSurfaceDesc == NULL || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) {
             return DDERR_INVALIDPARAMS;
         }
-        if (TheScreen.Lost || TheScreen.Depth == 0) {
+        if (TheDirectDraw.Lost || TheDirectDraw.Depth == 0) {
             return DDERR_SURFACELOST;
         }
-        if (TheScreen.Locked) {
+        if (TheDirectDraw.Locked) {
             return DDERR_GENERIC; // locked already
         }
-        TheScreen.Locked = true;
+        TheDirectDraw.Locked = true;
         lpDDSurfaceDesc->dwFlags |= DDSD_PITCH;
         lpDDSurfaceDesc->dwWidth = 320;
         lpDDSurfaceDesc->dwHeight = 200;
-        lpDDSurfaceDesc->lPitch = TheScreen.Pitch;
-        lpDDSurfaceDesc->lpSurface = TheScreen.Memory.data();
+        lpDDSurfaceDesc->lPitch = TheDirectDraw.Pitch;
+        lpDDSurfaceDesc->lpSurface = TheDirectDraw.Memory.data();
         lpDDSurfaceDesc->ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE Unlock(LPVOID lpSurfaceData) override
     {
-        if (!TheScreen.Locked || (lpSurfaceData != NULL && lpSurfaceData != TheScreen.Memory.data())) {
+        if (!TheDirectDraw.Locked || (lpSurfaceData != NULL && lpSurfaceData != TheDirectDraw.Memory.data())) {
             return DDERR_INVALIDPARAMS;
         }
-        TheScreen.Locked = false;
-        if (TheScreen.Lost || TheScreen.Depth == 0) {
+        TheDirectDraw.Locked = false;
+        if (TheDirectDraw.Lost || TheDirectDraw.Depth == 0) {
             return DDERR_SURFACELOST;
         }
-        ShowScreen();
-        ++TheScreen.FramesShown;
-        Trace("frame %llu shown at %.6f", static_cast<unsigned long long>(TheScreen.FramesShown),
+        ShowPrimary();
+        ++TheDirectDraw.FramesShown;
+        // Tests and benchmarks parse this line: keep its form.
+        Trace("frame %llu shown at %.6f", static_cast<unsigned long long>(TheDirectDraw.FramesShown),
               static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE Restore() override
     {
-        if (!TheScreen.Lost) {
+        if (!TheDirectDraw.Lost) {
             return DD_OK;
         }
-        // The screen comes back only to the window that holds it, once it has the focus again.
-        if (TheScreen.Depth == 0 || TheScreen.Exclusive == NULL || FocusWindow != TheScreen.Exclusive) {
+        // The memory comes back only to the window that holds the mode, once it has the focus again.
+        if (TheDirectDraw.Depth == 0 || TheDirectDraw.Exclusive == NULL || FocusWindow != TheDirectDraw.Exclusive) {
             return DDERR_NOEXCLUSIVEMODE;
         }
-        TheScreen.Lost = false;
+        TheDirectDraw.Lost = false;
         // Other windows drew over the screen meanwhile.
         RepaintAll();
-        Trace("surface restored at frame %llu", static_cast<unsigned long long>(TheScreen.FramesShown));
+        // Tests and benchmarks parse this line: keep its form.
+        Trace("surface restored at frame %llu", static_cast<unsigned long long>(TheDirectDraw.FramesShown));
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) override
     {
-        if (TheScreen.Depth != 8) {
+        if (TheDirectDraw.Depth != 8) {
             return DDERR_GENERIC; // only palette indexes have a palette
         }
         auto* palette = static_cast<Palette*>(lpDDPalette);
         if (palette != nullptr) {
             palette->AddRef();
-            std::memcpy(TheScreen.Palette, palette->Entries, sizeof(TheScreen.Palette));
+            std::memcpy(TheDirectDraw.Palette, palette->Entries, sizeof(TheDirectDraw.Palette));
         }
         if (Attached != nullptr) {
             Attached->Release();
@@ -119,7 +110,6 @@ public:
     }
 
 private:
-    ULONG References = 1;
     Palette* Attached = nullptr;
 };
 
@@ -127,18 +117,11 @@ private:
 
 LPDIRECTDRAWSURFACE CreatePrimarySurface()
 {
-    TheScreen.Lost = false;
-    TheScreen.Locked = false;
+    TheDirectDraw.Lost = false;
+    TheDirectDraw.Locked = false;
     return new PrimarySurface;
 }
 
 LPDIRECTDRAWPALETTE CreatePaletteObject(const PALETTEENTRY* entries) { return new Palette(entries); }
-
-void ShowScreen()
-{
-    if (TheScreen.Depth != 0 && !TheScreen.Lost) {
-        Present(TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette);
-    }
-}
 
 } // namespace sdl_platform

@@ -42,8 +42,8 @@ bool Invisible(const char* driver)
            std::strcmp(driver, "evdev") == 0;
 }
 
-} // namespace
-
+// Whether there is a display to show anything on, judged from the environment alone: an X or
+// Wayland display, or a video driver the user named in SDL_VIDEODRIVER.
 bool DisplayExpected()
 {
     if (Set("SDL_VIDEODRIVER")) {
@@ -51,6 +51,8 @@ bool DisplayExpected()
     }
     return Set("DISPLAY") || WaylandSocketExists();
 }
+
+} // namespace
 
 bool OpenVideo()
 {
@@ -80,6 +82,7 @@ bool OpenVideo()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Tests and benchmarks parse this line: keep its form.
     Trace("video driver %s", driver);
     Video = VideoState::Open;
     ApplyCursor();
