@@ -1,4 +1,4 @@
-// Checks the Windows programs' own memcpy, memset, sin and cos (apps/windows/runtime.cpp) under
+// Checks the Windows programs' own memcpy, memset, sin and cos (platform/windows/runtime.cpp) under
 // Wine: every short length at every alignment, bytes around the target left alone, the returned
 // pointer, and sine and cosine at points of known value. Prints each failing case; exit code 0
 // when there is none.
