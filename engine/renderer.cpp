@@ -41,6 +41,6 @@ void RenderFrame(FrameTarget target)
         CopyRow(top + static_cast<std::ptrdiff_t>(y) * target.Pitch, &RowPixels[c][a]);
     }
 
-    PhaseA = static_cast<std::int32_t>(phaseA - 2);
-    PhaseB = static_cast<std::int32_t>(phaseB - 1);
+    PhaseA = static_cast<std::int32_t>(phaseA + static_cast<std::uint32_t>(PhaseStepA));
+    PhaseB = static_cast<std::int32_t>(phaseB + static_cast<std::uint32_t>(PhaseStepB));
 }

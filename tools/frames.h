@@ -29,9 +29,7 @@ Rgb ShownColour(StoredPixel pixel)
 // Needs BuildTables first.
 inline std::vector<Rgb> FrameColours(int k)
 {
-    // Every frame drawn before moves the phases by -2 and -1.
-    PhaseA = std::int32_t(-2 * k);
-    PhaseB = std::int32_t(-k);
+    SeekFrame(k);
     std::vector<Pixel> pixels(std::size_t(ScreenWidth) * ScreenHeight);
     RenderFrame({pixels.data(), std::int32_t(ScreenWidth * sizeof(Pixel))});
     std::vector<Rgb> colours(pixels.size());

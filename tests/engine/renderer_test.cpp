@@ -86,10 +86,11 @@ TEST_F(Renderer, EveryFrameOfTheCycleMatchesTheFormulaAndFrame256IsFrame0)
 {
     std::vector<Pixel> first;
     for (int k = 0; k <= 256; ++k) {
-        ASSERT_EQ(PhaseA, -2 * k);
-        ASSERT_EQ(PhaseB, -k);
+        const FramePhases phases = PhasesOfFrame(k);
+        ASSERT_EQ(PhaseA, phases.A);
+        ASSERT_EQ(PhaseB, phases.B);
         const std::vector<Pixel> frame = Draw();
-        ASSERT_EQ(frame, OracleFrame(-2 * k, -k)) << "frame " << k;
+        ASSERT_EQ(frame, OracleFrame(phases.A, phases.B)) << "frame " << k;
         if (k == 0) {
             first = frame;
         }
@@ -97,6 +98,7 @@ TEST_F(Renderer, EveryFrameOfTheCycleMatchesTheFormulaAndFrame256IsFrame0)
             EXPECT_EQ(frame, first);
         }
     }
+    // The steps themselves, pinned: 257 frames drawn.
     EXPECT_EQ(PhaseA, -514);
     EXPECT_EQ(PhaseB, -257);
 }
@@ -129,9 +131,8 @@ TEST_F(Renderer, FirstFrameShowsBothEndsOfTheRamp)
 
 TEST_F(Renderer, NegativePitchDrawsTheSamePictureBottomUp)
 {
-    PhaseA = 17 * -2;
-    PhaseB = 17 * -1;
-    EXPECT_EQ(Draw(true), OracleFrame(17 * -2, 17 * -1));
+    SeekFrame(17);
+    EXPECT_EQ(Draw(true), OracleFrame(PhasesOfFrame(17).A, PhasesOfFrame(17).B));
 }
 
 TEST_F(Renderer, PhasesWrapAtTheLimitsOfTheirRange)

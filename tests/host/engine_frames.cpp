@@ -11,9 +11,7 @@ std::vector<Frame> EngineFrames(std::int64_t first, int count)
     const std::int32_t savedA = PhaseA;
     const std::int32_t savedB = PhaseB;
     BuildTables();
-    // Each frame moves the phases on by -2 and -1 from 0.
-    PhaseA = static_cast<std::int32_t>(-2 * (first - 1));
-    PhaseB = static_cast<std::int32_t>(-(first - 1));
+    SeekFrame(first - 1);
     std::vector<Frame> frames;
     for (int i = 0; i < count; ++i) {
         Frame& frame = frames.emplace_back(std::size_t{ScreenWidth} * ScreenHeight * sizeof(Pixel));

@@ -27,8 +27,8 @@ TEST_F(Soak, AMillionFramesEndAsTheEngineDrawsTheLast)
     EXPECT_EQ(fake::FramesDrawn(), Frames);
     EXPECT_EQ(fake::VerticalBlanks(), Frames);
     EXPECT_THAT(fake::MessageBoxes(), IsEmpty());
-    EXPECT_EQ(PhaseA, static_cast<std::int32_t>(-2 * Frames));
-    EXPECT_EQ(PhaseB, static_cast<std::int32_t>(-Frames));
+    EXPECT_EQ(PhaseA, PhasesOfFrame(Frames).A);
+    EXPECT_EQ(PhaseB, PhasesOfFrame(Frames).B);
     EXPECT_TRUE(SameFrames({fake::PrimaryPixels()}, EngineFrames(Frames, 1)));
 }
 
