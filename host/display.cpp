@@ -7,16 +7,12 @@ LPDIRECTDRAW DirectDrawObject;
 LPDIRECTDRAWSURFACE PrimarySurface;
 DDSURFACEDESC SurfaceDesc;
 
-namespace {
-
 void Check(HRESULT result, LPCSTR failure)
 {
     if (result != DD_OK) {
         FatalError(failure);
     }
 }
-
-} // namespace
 
 void OpenDisplay()
 {

@@ -7,15 +7,14 @@
 
 extern LPDIRECTDRAW DirectDrawObject;
 extern LPDIRECTDRAWSURFACE PrimarySurface;
-extern LPDIRECTDRAWPALETTE PrimaryPalette; // 8-bit only
 // Creates the primary surface, then describes the screen memory after every lock.
 extern DDSURFACEDESC SurfaceDesc;
 
+// Ends the process through FatalError with the message unless the result is DD_OK.
+void Check(HRESULT result, LPCSTR failure);
 // Takes the screen in exclusive full-screen mode at 320 x 200 and the build's depth, and
 // creates the primary surface: the visible screen, drawn directly.
 void OpenDisplay();
-// 8-bit only: the colour ramp, already built, becomes the screen's palette.
-void InstallPalette();
 // Locks the whole screen, restoring it for as long as it reports itself lost.
 FrameTarget LockFrame();
 // Returns when the next vertical blank begins.

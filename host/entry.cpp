@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "main_window.h"
+#include "palette.h"
 #include "renderer.h"
 #include "screen.h"
 #include "tables.h"
@@ -22,6 +23,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     for (;;) {
         if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
+                // Posted again, as every loop that takes the quit message does: the shutdown's own
+                // calls then see it pending, so that the box of a failing shutdown step closes at
+                // once instead of waiting for a user who asked to leave.
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }

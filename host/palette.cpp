@@ -1,8 +1,9 @@
 // Built into the 8-bit program only.
 #include <cstddef>
 
+#include "palette.h"
+
 #include "display.h"
-#include "main_window.h"
 #include "tables.h"
 
 static_assert(BitsPerPixel == 8, "only the 8-bit program shows its pixels through a palette");
@@ -16,11 +17,8 @@ LPDIRECTDRAWPALETTE PrimaryPalette;
 
 void InstallPalette()
 {
-    if (DirectDrawObject->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, reinterpret_cast<LPPALETTEENTRY>(ColorRamp),
-                                        &PrimaryPalette, NULL) != DD_OK) {
-        FatalError("Couldn't create palette");
-    }
-    if (PrimarySurface->SetPalette(PrimaryPalette) != DD_OK) {
-        FatalError("Couldn't set palette");
-    }
+    Check(DirectDrawObject->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, reinterpret_cast<LPPALETTEENTRY>(ColorRamp),
+                                          &PrimaryPalette, NULL),
+          "Couldn't create palette");
+    Check(PrimarySurface->SetPalette(PrimaryPalette), "Couldn't set palette");
 }

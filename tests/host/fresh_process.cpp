@@ -7,6 +7,7 @@
 #include "display.h"
 #include "fake_platform.h"
 #include "main_window.h"
+#include "palette.h"
 #include "renderer.h"
 #include "tables.h"
 
