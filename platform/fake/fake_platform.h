@@ -94,6 +94,8 @@ struct MessageBoxCall {
     std::string Text;
     std::string Caption;
     UINT Type;
+    // A quit message was pending, so the box closed at once; the quit message stays pending.
+    bool EndedByQuit;
 };
 const std::vector<MessageBoxCall>& MessageBoxes();
 

@@ -1,6 +1,7 @@
 // Window classes, windows, focus, cursor, the message queue and message boxes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -309,6 +310,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     if (Call("MessageBoxA")) {
         Record("MessageBoxA(" + Name(hWnd) + "," + Quoted(lpText) + "," + Quoted(lpCaption) + "," + Hex(uType) + ")");
     }
-    Boxes.push_back({hWnd, lpText != NULL ? lpText : "", lpCaption != NULL ? lpCaption : "", uType});
+    // The box's modal loop would take the quit message and post it again: it stays as it is.
+    const bool quitPending =
+        QuitPosted || std::any_of(Queue.begin(), Queue.end(), [](const MSG& msg) { return msg.message == WM_QUIT; });
+    Boxes.push_back({hWnd, lpText != NULL ? lpText : "", lpCaption != NULL ? lpCaption : "", uType, quitPending});
     return IDOK;
 }

@@ -147,7 +147,8 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 // Calls the window procedure of lpMsg->hwnd with the message; returns its result.
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
 // Shows a modal box with the text, the caption and an OK button; returns when it is dismissed, or
-// at once where no box can be shown.
+// at once where no box can be shown. Its modal loop ends at once when a quit message is pending,
+// which it posts again: a box requested while the program shuts down after WM_QUIT closes at once.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // The program's own entry points, defined by the host.

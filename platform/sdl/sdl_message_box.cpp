@@ -13,6 +13,11 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
     std::fflush(stderr);
 
     constexpr int IdOk = 1; // the OK button's answer, also when no box could be shown
+    // As on Windows, a pending quit message ends the box's modal loop before anybody could see
+    // it, and stays pending.
+    if (QuitPending()) {
+        return IdOk;
+    }
     // Without a display nobody could dismiss the box: the program must not wait for that. One
     // that cannot be reached counts as none.
     if (!OpenVideo()) {

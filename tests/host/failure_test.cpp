@@ -29,6 +29,7 @@ struct Failure {
     int lostFirst; // how often the surface is lost before the first frame
     const char* message;
     std::string failingCall; // as the trace shows it
+    bool inShutdown = false; // after the quit message, which is then pending again
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
@@ -54,9 +55,9 @@ std::vector<Failure> FailuresOfThisDepth()
         {"LockOfTheThirdFrame", Step::Lock, OtherSuccess, 3, 0, "Couldn't lock surface", LockCall},
         {"LockAfterARestore", Step::Lock, DDERR_INVALIDPARAMS, 2, 1, "Couldn't lock surface", LockCall},
         {"RestoreDisplayMode", Step::RestoreDisplayMode, DDERR_GENERIC, 1, 0, "Couldn't restore displaymode",
-         "ddraw->RestoreDisplayMode()"},
+         "ddraw->RestoreDisplayMode()", true},
         {"DestroyWindowOfAnExistingWindow", Step::DestroyWindow, DDERR_GENERIC, 1, 0, "Couldn't destroy window",
-         "DestroyWindow(hwnd1)"},
+         "DestroyWindow(hwnd1)", true},
     };
     if (BitsPerPixel == 8) {
         failures.insert(failures.end(), {
@@ -91,6 +92,8 @@ TEST_P(FatalFailure, ShowsOneBoxAndEndsWithCodeOne)
     EXPECT_EQ(box.Text, failure.message);
     EXPECT_EQ(box.Caption, "Velmora");
     EXPECT_EQ(box.Type, static_cast<UINT>(MB_OK));
+    // In the shutdown the box closes at once, as on Windows, and the program still ends with 1.
+    EXPECT_EQ(box.EndedByQuit, failure.inShutdown);
     EXPECT_THAT(TraceTail(3), ElementsAre(failure.failingCall,
                                           "MessageBoxA(hwnd1,\"" + std::string(failure.message) + "\",\"Velmora\",0)",
                                           "ExitProcess(1)"));
