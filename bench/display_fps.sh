@@ -23,7 +23,12 @@ last_frame() {
 for bits in 8 32; do
     Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
     xvfb=$!
-    while [ ! -s "$work/display" ]; do sleep 0.1; done
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 $xvfb 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
 
     PLASMA_SDL_TRACE=1 "$apps/plasma$bits" 2>"$work/trace" &
