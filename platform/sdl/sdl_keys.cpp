@@ -1,9 +1,25 @@
-// SDL's keys as Windows virtual-key codes.
+// SDL's keys as Windows virtual-key codes. The programs read only Esc; every other key reaches
+// the window procedure as on Windows, which hands it to DefWindowProcA. So Esc, the letters and
+// digits, the function keys and the few other keys a user is likely to press get their codes;
+// the rest of the keyboard sends nothing.
 #include "sdl_platform.h"
 
 namespace sdl_platform {
 
 namespace {
+
+// The platform's codes of the keys below besides VK_ESCAPE, which is the host's own.
+constexpr WPARAM VkBack = 0x08;
+constexpr WPARAM VkTab = 0x09;
+constexpr WPARAM VkReturn = 0x0D;
+constexpr WPARAM VkShift = 0x10;
+constexpr WPARAM VkControl = 0x11;
+constexpr WPARAM VkSpace = 0x20;
+constexpr WPARAM VkLeft = 0x25;
+constexpr WPARAM VkUp = 0x26;
+constexpr WPARAM VkRight = 0x27;
+constexpr WPARAM VkDown = 0x28;
+constexpr WPARAM VkF1 = 0x70;
 
 struct KeyCode {
     SDL_Scancode Scancode;
@@ -11,26 +27,12 @@ struct KeyCode {
 };
 
 // Keys by position; letters go by the layout's symbol instead, as Windows does.
-constexpr KeyCode PositionalKeys[] = {
-    {SDL_SCANCODE_ESCAPE, 0x1B},     {SDL_SCANCODE_RETURN, 0x0D},       {SDL_SCANCODE_KP_ENTER, 0x0D},
-    {SDL_SCANCODE_SPACE, 0x20},      {SDL_SCANCODE_TAB, 0x09},          {SDL_SCANCODE_BACKSPACE, 0x08},
-    {SDL_SCANCODE_LSHIFT, 0x10},     {SDL_SCANCODE_RSHIFT, 0x10},       {SDL_SCANCODE_LCTRL, 0x11},
-    {SDL_SCANCODE_RCTRL, 0x11},      {SDL_SCANCODE_LALT, 0x12},         {SDL_SCANCODE_RALT, 0x12},
-    {SDL_SCANCODE_PAUSE, 0x13},      {SDL_SCANCODE_CAPSLOCK, 0x14},     {SDL_SCANCODE_PAGEUP, 0x21},
-    {SDL_SCANCODE_PAGEDOWN, 0x22},   {SDL_SCANCODE_END, 0x23},          {SDL_SCANCODE_HOME, 0x24},
-    {SDL_SCANCODE_LEFT, 0x25},       {SDL_SCANCODE_UP, 0x26},           {SDL_SCANCODE_RIGHT, 0x27},
-    {SDL_SCANCODE_DOWN, 0x28},       {SDL_SCANCODE_PRINTSCREEN, 0x2C},  {SDL_SCANCODE_INSERT, 0x2D},
-    {SDL_SCANCODE_DELETE, 0x2E},     {SDL_SCANCODE_LGUI, 0x5B},         {SDL_SCANCODE_RGUI, 0x5C},
-    {SDL_SCANCODE_APPLICATION, 0x5D}, {SDL_SCANCODE_KP_0, 0x60},        {SDL_SCANCODE_KP_1, 0x61},
-    {SDL_SCANCODE_KP_2, 0x62},       {SDL_SCANCODE_KP_3, 0x63},         {SDL_SCANCODE_KP_4, 0x64},
-    {SDL_SCANCODE_KP_5, 0x65},       {SDL_SCANCODE_KP_6, 0x66},         {SDL_SCANCODE_KP_7, 0x67},
-    {SDL_SCANCODE_KP_8, 0x68},       {SDL_SCANCODE_KP_9, 0x69},         {SDL_SCANCODE_KP_MULTIPLY, 0x6A},
-    {SDL_SCANCODE_KP_PLUS, 0x6B},    {SDL_SCANCODE_KP_MINUS, 0x6D},     {SDL_SCANCODE_KP_PERIOD, 0x6E},
-    {SDL_SCANCODE_KP_DIVIDE, 0x6F},  {SDL_SCANCODE_NUMLOCKCLEAR, 0x90}, {SDL_SCANCODE_SCROLLLOCK, 0x91},
-    {SDL_SCANCODE_SEMICOLON, 0xBA},  {SDL_SCANCODE_EQUALS, 0xBB},       {SDL_SCANCODE_COMMA, 0xBC},
-    {SDL_SCANCODE_MINUS, 0xBD},      {SDL_SCANCODE_PERIOD, 0xBE},       {SDL_SCANCODE_SLASH, 0xBF},
-    {SDL_SCANCODE_GRAVE, 0xC0},      {SDL_SCANCODE_LEFTBRACKET, 0xDB},  {SDL_SCANCODE_BACKSLASH, 0xDC},
-    {SDL_SCANCODE_RIGHTBRACKET, 0xDD}, {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+constexpr KeyCode NamedKeys[] = {
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_RETURN, VkReturn}, {SDL_SCANCODE_KP_ENTER, VkReturn},
+    {SDL_SCANCODE_SPACE, VkSpace},    {SDL_SCANCODE_TAB, VkTab},       {SDL_SCANCODE_BACKSPACE, VkBack},
+    {SDL_SCANCODE_LSHIFT, VkShift},   {SDL_SCANCODE_RSHIFT, VkShift},  {SDL_SCANCODE_LCTRL, VkControl},
+    {SDL_SCANCODE_RCTRL, VkControl},  {SDL_SCANCODE_LEFT, VkLeft},     {SDL_SCANCODE_UP, VkUp},
+    {SDL_SCANCODE_RIGHT, VkRight},    {SDL_SCANCODE_DOWN, VkDown},
 };
 
 } // namespace
@@ -51,12 +53,9 @@ WPARAM VirtualKeyOf(const SDL_Keysym& key)
         return '0';
     }
     if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
-        return static_cast<WPARAM>(0x70 + (key.scancode - SDL_SCANCODE_F1));
+        return VkF1 + static_cast<WPARAM>(key.scancode - SDL_SCANCODE_F1);
     }
-    if (key.scancode >= SDL_SCANCODE_F13 && key.scancode <= SDL_SCANCODE_F24) {
-        return static_cast<WPARAM>(0x7C + (key.scancode - SDL_SCANCODE_F13));
-    }
-    for (const KeyCode& code : PositionalKeys) {
+    for (const KeyCode& code : NamedKeys) {
         if (code.Scancode == key.scancode) {
             return code.VirtualKey;
         }
