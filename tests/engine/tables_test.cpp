@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "ramp_colors.h"
 #include "tables.h"
@@ -13,40 +14,69 @@ namespace {
 class Tables : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildTables(); }
-
-    static int Component(int entry, int component) { return Components(ColorRamp[entry])[component]; }
 };
 
-constexpr int Red = 0, Green = 1, Blue = 2;
+enum class Table { WaveA, WaveB, Red, Green, Blue };
 
-TEST_F(Tables, WavesMatchTheReferenceValues)
+const char* NameOf(Table table)
 {
-    const int waveA0[16] = {128, 131, 134, 137, 140, 143, 146, 149, 152, 155, 158, 162, 165, 167, 170, 173};
-    const int waveA250[6] = {109, 112, 115, 118, 121, 124};
-    const int waveB0[16] = {124, 124, 124, 123, 122, 121, 120, 119, 117, 115, 112, 110, 107, 104, 101, 98};
-    const int waveB124[9] = {129, 129, 128, 128, 128, 128, 128, 129, 129};
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(WaveA[i], waveA0[i]) << "WaveA[" << i << "]";
-        EXPECT_EQ(WaveB[i], waveB0[i]) << "WaveB[" << i << "]";
-    }
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(WaveA[250 + i], waveA250[i]) << "WaveA[" << 250 + i << "]";
-    }
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(WaveB[124 + i], waveB124[i]) << "WaveB[" << 124 + i << "]";
-    }
-    for (int i = 61; i <= 67; ++i) {
-        EXPECT_EQ(WaveA[i], 255) << "WaveA[" << i << "]";
-    }
-    for (int i = 189; i <= 195; ++i) {
-        EXPECT_EQ(WaveA[i], 0) << "WaveA[" << i << "]";
-    }
-    EXPECT_EQ(WaveB[42], 0);
-    EXPECT_EQ(WaveB[43], 0);
-    for (int i = 84; i <= 86; ++i) {
-        EXPECT_EQ(WaveB[i], 255) << "WaveB[" << i << "]";
+    constexpr const char* Names[] = {"WaveA", "WaveB", "ColorRamp red", "ColorRamp green", "ColorRamp blue"};
+    return Names[static_cast<int>(table)];
+}
+
+int ValueOf(Table table, int i)
+{
+    switch (table) {
+    case Table::WaveA:
+        return WaveA[i];
+    case Table::WaveB:
+        return WaveB[i];
+    default:
+        return Components(ColorRamp[i])[static_cast<int>(table) - static_cast<int>(Table::Red)];
     }
 }
+
+// A run of reference values: table[first], table[first + 1], ...
+struct Reference {
+    Table table;
+    int first;
+    std::vector<int> values;
+};
+
+void PrintTo(const Reference& run, std::ostream* out) { *out << NameOf(run.table) << "[" << run.first << "...]"; }
+
+const Reference References[] = {
+    {Table::WaveA, 0, {128, 131, 134, 137, 140, 143, 146, 149, 152, 155, 158, 162, 165, 167, 170, 173}},
+    {Table::WaveA, 61, {255, 255, 255, 255, 255, 255, 255}},
+    {Table::WaveA, 189, {0, 0, 0, 0, 0, 0, 0}},
+    {Table::WaveA, 250, {109, 112, 115, 118, 121, 124}},
+    {Table::WaveB, 0, {124, 124, 124, 123, 122, 121, 120, 119, 117, 115, 112, 110, 107, 104, 101, 98}},
+    {Table::WaveB, 42, {0, 0}},
+    {Table::WaveB, 84, {255, 255, 255}},
+    {Table::WaveB, 124, {129, 129, 128, 128, 128, 128, 128, 129, 129}},
+    // Exactly half-integers, so the last bits of sin and cos would decide their rounding: their
+    // values are fixed (WaveA[0] and WaveB[128] stand in the runs above as well).
+    {Table::WaveA, 0, {128}},
+    {Table::WaveA, 128, {128}},
+    {Table::WaveB, 128, {128}},
+    {Table::Red, 125, {127}},
+    {Table::Green, 80, {128}},
+    {Table::Green, 240, {127}},
+    {Table::Blue, 93, {127}},
+};
+
+class ReferenceRun : public Tables, public ::testing::WithParamInterface<Reference> {};
+
+TEST_P(ReferenceRun, HoldsTheReferenceValues)
+{
+    const Reference& run = GetParam();
+    for (std::size_t i = 0; i < run.values.size(); ++i) {
+        const int index = run.first + static_cast<int>(i);
+        EXPECT_EQ(ValueOf(run.table, index), run.values[i]) << NameOf(run.table) << "[" << index << "]";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OfTheTables, ReferenceRun, ::testing::ValuesIn(References));
 
 TEST_F(Tables, WaveAIsOddAndWaveBIsEvenAboutTheMiddle)
 {
@@ -72,34 +102,22 @@ TEST_F(Tables, RampMatchesTheReferenceColors)
     }
 }
 
-TEST_F(Tables, HalfIntegerEntriesTakeTheirFixedValues)
-{
-    EXPECT_EQ(WaveA[0], 128);
-    EXPECT_EQ(WaveA[128], 128);
-    EXPECT_EQ(WaveB[128], 128);
-    EXPECT_EQ(Component(125, Red), 127);
-    EXPECT_EQ(Component(80, Green), 128);
-    EXPECT_EQ(Component(240, Green), 127);
-    EXPECT_EQ(Component(93, Blue), 127);
-}
-
+// The waves are 32-bit integers that must stay within 0..255; the ramp's components are bytes,
+// or masked out of a word, so only their reach can be wrong.
 TEST_F(Tables, EveryTableSpansTheWholeByteRange)
 {
-    const auto spans = [](auto&& value) {
+    for (Table table : {Table::WaveA, Table::WaveB, Table::Red, Table::Green, Table::Blue}) {
         int low = 255, high = 0;
         for (int i = 0; i < 256; ++i) {
-            const int v = value(i);
-            EXPECT_GE(v, 0);
-            EXPECT_LE(v, 255);
-            low = std::min(low, v);
-            high = std::max(high, v);
+            const int value = ValueOf(table, i);
+            if (table == Table::WaveA || table == Table::WaveB) {
+                EXPECT_TRUE(value >= 0 && value <= 255) << NameOf(table) << "[" << i << "] = " << value;
+            }
+            low = std::min(low, value);
+            high = std::max(high, value);
         }
-        return low == 0 && high == 255;
-    };
-    EXPECT_TRUE(spans([](int i) { return WaveA[i]; }));
-    EXPECT_TRUE(spans([](int i) { return WaveB[i]; }));
-    for (int component : {Red, Green, Blue}) {
-        EXPECT_TRUE(spans([=](int i) { return Component(i, component); })) << "component " << component;
+        EXPECT_EQ(low, 0) << NameOf(table);
+        EXPECT_EQ(high, 255) << NameOf(table);
     }
 }
 
