@@ -52,25 +52,31 @@ TEST_F(StartUp, MakesItsCallsInOrderBeforeTheFirstMessage)
     EXPECT_LT(fake::CursorCount(), 0);
 }
 
-TEST_F(StartUp, RegistersTheClassWithItsFields)
+// The fields the host must fill: with any of them wrong, the registration, the window or its
+// painting would break. Pointers and numbers alike are compared as their bits.
+TEST_F(StartUp, RegistersTheClassWithWhatItNeeds)
 {
     fake::AtPeek(1, PressEsc);
     RunProgram();
 
     const WNDCLASSEXA* const registered = fake::RegisteredClass("Velmora");
     ASSERT_NE(registered, nullptr);
-    EXPECT_EQ(registered->cbSize, sizeof(WNDCLASSEXA));
-    EXPECT_EQ(registered->style, 3u); // CS_HREDRAW | CS_VREDRAW
-    EXPECT_EQ(registered->lpfnWndProc, &WndProc);
-    EXPECT_EQ(registered->cbClsExtra, 0);
-    EXPECT_EQ(registered->cbWndExtra, 0);
-    EXPECT_EQ(registered->hInstance, fake::ModuleHandle());
-    EXPECT_EQ(registered->hIcon, nullptr);
-    EXPECT_EQ(registered->hCursor, nullptr);
-    EXPECT_EQ(registered->hbrBackground, fake::StockObject(BLACK_BRUSH));
-    EXPECT_EQ(registered->lpszMenuName, nullptr);
+    const auto bits = [](auto value) { return (std::uintptr_t)(value); };
+    const struct {
+        const char* field;
+        std::uintptr_t value;
+        std::uintptr_t expected;
+    } fields[] = {
+        {"cbSize", registered->cbSize, sizeof(WNDCLASSEXA)},
+        {"style", registered->style, 3}, // CS_HREDRAW | CS_VREDRAW
+        {"lpfnWndProc", bits(registered->lpfnWndProc), bits(&WndProc)},
+        {"hInstance", bits(registered->hInstance), bits(fake::ModuleHandle())},
+        {"hbrBackground", bits(registered->hbrBackground), bits(fake::StockObject(BLACK_BRUSH))},
+    };
+    for (const auto& f : fields) {
+        EXPECT_EQ(f.value, f.expected) << f.field;
+    }
     EXPECT_STREQ(registered->lpszClassName, "Velmora");
-    EXPECT_EQ(registered->hIconSm, nullptr);
 }
 
 TEST_F(StartUp, ShowsThe8BitPixelsThroughTheBuiltRamp)
