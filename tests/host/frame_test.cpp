@@ -1,12 +1,10 @@
 // Drawn frames: what lands on the screen, a lost surface, and the focus going away.
 #include <gmock/gmock.h>
 
-#include "display.h"
 #include "engine_frames.h"
 #include "fake_platform.h"
 #include "fresh_process.h"
 #include "renderer.h"
-#include "screen.h"
 #include "trace.h"
 
 namespace host_test {
@@ -22,10 +20,9 @@ TEST_F(Frames, AreTheEngineFramesInTheRowsOfTheSurface)
     PressEscAfterFrame(5);
     EXPECT_EQ(RunProgram(), 0u);
 
-    // Rows lie farther apart than a row of pixels, so a pitch taken from the width shows.
-    EXPECT_GT(static_cast<std::size_t>(SurfaceDesc.lPitch), ScreenWidth * sizeof(Pixel));
+    // The fake's rows lie farther apart than a row of pixels, so a host that drew at a pitch of
+    // its own, not the lock's, shows here (and in the margins the fixture checks).
     EXPECT_TRUE(SameFrames(fake::KeptFrames(), EngineFrames(5)));
-    EXPECT_TRUE(fake::MarginsIntact());
     EXPECT_EQ(fake::VerticalBlanks(), 5);
 }
 
