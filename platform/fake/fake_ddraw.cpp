@@ -41,11 +41,7 @@ public:
             Record(TraceName + "->CreatePalette(" + Hex(dwFlags) + "," + (lpDDColorArray != NULL ? "entries" : "NULL") +
                    "," + Out(lplpDDPalette) + "," + Name(pUnkOuter) + ")");
         }
-        CheckAlive("CreatePalette");
-        const HRESULT scripted = Scripted(Step::CreatePalette);
-        if (lplpDDPalette != NULL) {
-            *lplpDDPalette = NULL;
-        }
+        const HRESULT scripted = BeginCreate("CreatePalette", Step::CreatePalette, lplpDDPalette);
         if (scripted != DD_OK) {
             return scripted;
         }
@@ -69,11 +65,7 @@ public:
                                             : "NULL") +
                    "," + Out(lplpDDSurface) + "," + Name(pUnkOuter) + ")");
         }
-        CheckAlive("CreateSurface");
-        const HRESULT scripted = Scripted(Step::CreateSurface);
-        if (lplpDDSurface != NULL) {
-            *lplpDDSurface = NULL;
-        }
+        const HRESULT scripted = BeginCreate("CreateSurface", Step::CreateSurface, lplpDDSurface);
         if (scripted != DD_OK) {
             return scripted;
         }
@@ -168,6 +160,18 @@ private:
         if (References == 0) {
             Violation(TraceName + "->" + method + " after its last Release");
         }
+    }
+
+    // How a method that hands out an object begins: the out-pointer is cleared before anything
+    // can fail, and the scripted result comes first.
+    template <typename Object>
+    HRESULT BeginCreate(const char* method, Step step, Object** out)
+    {
+        CheckAlive(method);
+        if (out != NULL) {
+            *out = NULL;
+        }
+        return Scripted(step);
     }
 
     std::string TraceName;
