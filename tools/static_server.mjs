@@ -25,7 +25,14 @@ export function serveFolder(folder, port = 0) {
         }
         try {
             const body = await readFile(file);
-            response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }).end(body);
+            // Cross-origin isolated, as nothing comes from elsewhere: the page's clock then has its
+            // fine resolution, which the benchmark's timings need.
+            response.writeHead(200, {
+                'Content-Type': type,
+                'Cache-Control': 'no-store',
+                'Cross-Origin-Opener-Policy': 'same-origin',
+                'Cross-Origin-Embedder-Policy': 'require-corp',
+            }).end(body);
         } catch {
             response.writeHead(404).end();
         }
