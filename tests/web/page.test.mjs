@@ -18,7 +18,7 @@ before(() => {
     byHash = framesByHash(nativeFrames());
 });
 
-// Loads the page into `page` and waits for its first frame.
+// Loads the page into `page`, waits for its first frame, and gives it the hash of its canvas.
 async function load(page, url, viewport) {
     await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
     const errors = [];
@@ -32,30 +32,27 @@ async function load(page, url, viewport) {
     }, { timeout: 10000 }).catch(error => {
         throw new Error(`the page drew no frame: ${errors.join('; ') || error.message}`);
     });
-}
-
-// The frame the canvas holds now.
-async function canvasFrame(page) {
-    const hash = await page.evaluate(hashSource => {
+    await page.evaluate(hashSource => {
         const hash = (0, eval)(`(${hashSource})`);
         const canvas = document.getElementById('plasma');
-        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        return hash(new Uint32Array(data.buffer));
+        const context = canvas.getContext('2d');
+        window.plasmaCanvasHash = () =>
+            hash(new Uint32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer));
     }, canvasHash.toString());
-    return byHash.get(hash) ?? 'no frame of the engine';
+}
+
+// The frame the canvas holds now, after load() has given the page the hash of its canvas.
+async function canvasFrame(page) {
+    return byHash.get(await page.evaluate(() => window.plasmaCanvasHash())) ?? 'no frame of the engine';
 }
 
 // From now on, reads the canvas at every display refresh: it keeps how many refreshes it saw and
 // each frame that differs from the one before.
 async function watchFrames(page) {
-    await page.evaluate(hashSource => {
-        const hash = (0, eval)(`(${hashSource})`);
-        const canvas = document.getElementById('plasma');
-        const context = canvas.getContext('2d');
+    await page.evaluate(() => {
         const watch = window.plasmaWatch = { refreshes: 0, seen: [] };
         const look = () => {
-            const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-            const frame = hash(new Uint32Array(data.buffer));
+            const frame = window.plasmaCanvasHash();
             if (watch.seen.at(-1) !== frame) {
                 watch.seen.push(frame);
             }
@@ -63,7 +60,7 @@ async function watchFrames(page) {
             requestAnimationFrame(look);
         };
         requestAnimationFrame(look);
-    }, canvasHash.toString());
+    });
 }
 
 // What the watcher saw, as frame numbers.
