@@ -19,7 +19,7 @@ export function serveFolder(folder, port = 0) {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
         const type = types[extname(file)];
-        if (request.method !== 'GET' || !file.startsWith(root) || !type) {
+        if (!['GET', 'HEAD'].includes(request.method) || !file.startsWith(root) || !type) {
             response.writeHead(404).end();
             return;
         }
