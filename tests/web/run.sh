@@ -9,4 +9,4 @@ export PLASMA_PAGE=$1/page PLASMA_NATIVE_TOOLS=$2/tools
 for needed in "$PLASMA_PAGE/plasma32.wasm" "$PLASMA_NATIVE_TOOLS/frames_rgb32" "$PLASMA_NATIVE_TOOLS/frame_match32"; do
     [ -e "$needed" ] || { echo "FAIL: $needed is not built" >&2; exit 1; }
 done
-exec node --test --test-reporter=spec tests/web/module.test.mjs tests/web/page.test.mjs
+exec node --test tests/web/module.test.mjs tests/web/page.test.mjs
