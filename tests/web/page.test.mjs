@@ -20,7 +20,7 @@ before(() => {
 
 // Loads the page into `page`, waits for its first frame, and gives it the hash of its canvas.
 async function load(page, url, viewport) {
-    await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
+    await page.setViewport({ deviceScaleFactor: 1, ...viewport });
     const errors = [];
     page.on('pageerror', error => errors.push(error.message));
     // The page takes its canvas context before it fetches the module: once the module has come,
@@ -84,10 +84,12 @@ describe('the picture', () => {
     });
     after(() => session?.close());
 
-    // Shapes whose 4:3 rectangle is 1600 x 1200, so that every pixel is a whole 5 x 6 block.
+    // Shapes whose 4:3 rectangle is 1600 x 1200 device pixels, so that every pixel is a whole 5 x 6
+    // block.
     for (const shape of [
         { name: 'wider than 4:3, with bars left and right', width: 1920, height: 1200 },
         { name: 'taller than 4:3, with bars above and below', width: 1600, height: 1500 },
+        { name: 'wider than 4:3, at two device pixels to the CSS pixel', width: 960, height: 600, deviceScaleFactor: 2 },
     ]) {
         test(`exact frames of the engine in a window ${shape.name}, and they move`, Limits, async () => {
             const page = await session.browser.newPage();
