@@ -10,7 +10,7 @@ import { FrameCount, canvasHash, frameInScreenshot, framesByHash, nativeFrames }
 
 const pageFolder = process.env.PLASMA_PAGE ?? 'build/web/page';
 const Limits = { timeout: 60000 };
-// Long enough for a dozen display refreshes: time in which a running animation would move.
+// About two dozen display refreshes: time in which a running animation would move.
 const StandMs = 400;
 
 let byHash;
