@@ -1,0 +1,155 @@
+// The web page's speed in Debian's Chromium, headless, against the native engine:
+//     node bench/web_bench.mjs [WEB_BUILD] [NATIVE_BUILD]      (build/web and build/native)
+// Prints, per frame (the median of 5 runs):
+// - RenderFrame and the conversion to canvas bytes in the browser, in a module instance of the
+//   benchmark's own: called back to back after a warm-up, against plasma_bench32's RenderFrame32
+//   and plasma_rgba_bench's ToRgba32; and called once per display refresh, as the page calls them;
+// - the animating page's main-thread time: its requestAnimationFrame callback, and all the tasks
+//   of its main thread, each beside the same for a page whose callback draws nothing;
+// - the module's size, plain and gzipped.
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { gzipSync } from 'node:zlib';
+
+import { startBrowser } from '../tests/web/browser.mjs';
+
+const [webBuild = 'build/web', nativeBuild = 'build/native'] = process.argv.slice(2);
+const Runs = 5;
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const us = value => `${value.toFixed(1)} µs`;
+
+// Microseconds per iteration of a Google Benchmark, the median of its repetitions.
+function nativeMicroseconds(program, name) {
+    const report = JSON.parse(execFileSync(join(nativeBuild, 'bench', program), [`--benchmark_filter=^${name}$`,
+        `--benchmark_repetitions=${Runs}`, '--benchmark_format=json'], { encoding: 'utf8' }));
+    const row = report.benchmarks.find(b => b.run_name === name && b.aggregate_name === 'median');
+    return row.real_time * { ns: 1e-3, us: 1, ms: 1e3 }[row.time_unit];
+}
+
+// In a page: a module instance of its own, each call timed in microseconds per frame, run by run,
+// back to back and once per display refresh.
+async function timeModule(runs) {
+    const { instance } = await WebAssembly.instantiate(await (await fetch('plasma32.wasm')).arrayBuffer());
+    const engine = instance.exports;
+    engine.buildTables();
+    const calls = { renderFrame: engine.renderFrame, toRgba: engine.toRgba };
+    const backToBack = (call, frames) => {
+        const start = performance.now();
+        for (let i = 0; i < frames; ++i) {
+            call();
+        }
+        return (performance.now() - start) * 1000 / frames;
+    };
+    const onceARefresh = async frames => {
+        const total = { renderFrame: 0, toRgba: 0 };
+        for (let i = 0; i < frames; ++i) {
+            await new Promise(requestAnimationFrame);
+            for (const [name, call] of Object.entries(calls)) {
+                const start = performance.now();
+                call();
+                total[name] += performance.now() - start;
+            }
+        }
+        return Object.fromEntries(Object.entries(total).map(([name, ms]) => [name, ms * 1000 / frames]));
+    };
+    const times = { renderFrame: [], toRgba: [], refreshed: [] };
+    for (const [name, call] of Object.entries(calls)) {
+        backToBack(call, 5000);
+        for (let run = 0; run < runs; ++run) {
+            times[name].push(backToBack(call, 20000));
+        }
+    }
+    await onceARefresh(30);
+    for (let run = 0; run < runs; ++run) {
+        times.refreshed.push(await onceARefresh(120));
+    }
+    return times;
+}
+
+// Before the page's own script: times every requestAnimationFrame callback.
+function timeCallbacks() {
+    const request = window.requestAnimationFrame.bind(window);
+    const callbacks = window.benchCallbacks = { count: 0, ms: 0 };
+    window.requestAnimationFrame = callback => request(time => {
+        const start = performance.now();
+        callback(time);
+        callbacks.ms += performance.now() - start;
+        ++callbacks.count;
+    });
+}
+
+// Main-thread microseconds per frame of an animating page, run by run: its callbacks and all its
+// tasks.
+async function animatingPage(browser, url) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 960, deviceScaleFactor: 1 });
+    await page.evaluateOnNewDocument(timeCallbacks);
+    await page.goto(url);
+    await page.bringToFront();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const taskSeconds = async () =>
+        (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+    await sleep(1000);
+    const runs = [];
+    for (let run = 0; run < Runs; ++run) {
+        const before = { callbacks: await page.evaluate(() => ({ ...window.benchCallbacks })), task: await taskSeconds() };
+        await sleep(3000);
+        const task = await taskSeconds();
+        const callbacks = await page.evaluate(() => ({ ...window.benchCallbacks }));
+        const frames = callbacks.count - before.callbacks.count;
+        runs.push({
+            rate: frames / 3,
+            callback: (callbacks.ms - before.callbacks.ms) * 1000 / frames,
+            task: (task - before.task) * 1e6 / frames,
+        });
+    }
+    await page.close();
+    return runs;
+}
+
+const page = join(webBuild, 'page');
+const wasm = readFileSync(join(page, 'plasma32.wasm'));
+const native = {
+    renderFrame: nativeMicroseconds('plasma_bench32', 'RenderFrame32'),
+    toRgba: nativeMicroseconds('plasma_rgba_bench', 'ToRgba32'),
+};
+
+// The page, and beside it one whose animation frames draw nothing, served alike.
+const folder = mkdtempSync(join(tmpdir(), 'plasma-bench-'));
+cpSync(page, folder, { recursive: true });
+writeFileSync(join(folder, 'idle.html'), '<!doctype html><html><body style="margin: 0; background: #000">' +
+    '<script>requestAnimationFrame(function idle() { requestAnimationFrame(idle); });</script></body></html>\n');
+const session = await startBrowser(folder);
+try {
+    const plasma = await animatingPage(session.browser, session.url);
+    const idle = await animatingPage(session.browser, `${session.url}idle.html`);
+    const timing = await session.browser.newPage();
+    await timing.goto(`${session.url}idle.html`);
+    await timing.bringToFront();
+    const browser = await timing.evaluate(timeModule, Runs);
+
+    console.log(`${await session.browser.version()}, headless, software rendering; median of ${Runs} runs\n`);
+    console.log('| per frame | in the browser | native | ratio | in the browser, once per refresh |');
+    console.log('|---|---|---|---|---|');
+    for (const [what, name] of [['RenderFrame', 'renderFrame'], ['conversion to canvas bytes', 'toRgba']]) {
+        const inBrowser = median(browser[name]);
+        console.log(`| ${what} | ${us(inBrowser)} | ${us(native[name])} | ${(inBrowser / native[name]).toFixed(2)} | ` +
+            `${us(median(browser.refreshed.map(run => run[name])))} |`);
+    }
+    console.log('\n| main thread per frame, 1280 x 960 window | the plasma page | a page that draws nothing | difference |');
+    console.log('|---|---|---|---|');
+    for (const [what, name] of [['requestAnimationFrame callback', 'callback'], ['all tasks', 'task']]) {
+        const [mine, baseline] = [median(plasma.map(run => run[name])), median(idle.map(run => run[name]))];
+        console.log(`| ${what} | ${us(mine)} | ${us(baseline)} | ${us(mine - baseline)} |`);
+    }
+    console.log(`\nFrames a second: ${median(plasma.map(run => run.rate)).toFixed(1)} (the plasma page), ` +
+        `${median(idle.map(run => run.rate)).toFixed(1)} (the idle page)`);
+    console.log(`The module: ${wasm.length} bytes, ${gzipSync(wasm, { level: 9 }).length} gzipped`);
+} finally {
+    await session.close();
+    rmSync(folder, { recursive: true, force: true });
+}
