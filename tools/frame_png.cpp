@@ -1,11 +1,14 @@
 // Writes one frame of the plasma as a 320 x 200 PNG, so the picture can be looked at without a
 // display: frame_png8 K FILE or frame_png32 K FILE, K counted from 0 (the first frame shown).
+// Exit code 2 for a wrong command line, 1 when the file cannot be written.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "frame_number.h"
 #include "frames.h"
 
 namespace {
@@ -40,15 +43,23 @@ bool WritePng(const char* path, const std::vector<Rgb>& frame)
 
 int main(int argc, char** argv)
 {
-    char* end = nullptr;
-    const long frame = argc == 3 ? std::strtol(argv[1], &end, 10) : -1;
-    if (argc != 3 || *end != '\0' || frame < 0 || frame > 255) {
+    int frame = 0;
+    const char* problem = argc == 3 ? FrameNumber(argv[1], frame) : nullptr;
+    if (argc != 3) {
+        std::fprintf(stderr, "%s: expected a frame number and a file name, got %d argument%s\n", argv[0], argc - 1,
+                     argc == 2 ? "" : "s");
+    } else if (problem != nullptr) {
+        std::fprintf(stderr, "%s: frame \"%s\" %s\n", argv[0], argv[1], problem);
+    }
+    if (argc != 3 || problem != nullptr) {
         std::fprintf(stderr, "usage: %s FRAME(0-255) FILE.png\n", argv[0]);
         return 2;
     }
     BuildTables();
-    if (!WritePng(argv[2], FrameColours(int(frame)))) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    errno = 0;
+    if (!WritePng(argv[2], FrameColours(frame))) {
+        std::fprintf(stderr, "%s: cannot write %s%s%s\n", argv[0], argv[2], errno != 0 ? ": " : "",
+                     errno != 0 ? std::strerror(errno) : "");
         return 1;
     }
     return 0;
