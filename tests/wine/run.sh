@@ -10,19 +10,22 @@
 #     one of the engine's 256 frames exactly, in the same colours at both depths, animates, and
 #     ends with exit code 0 on Esc.
 #
-# Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR
+# Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR [PROGRAMS_DIR]
 # WIN32_BUILD_DIR holds apps/plasma*.exe and tests/wine/plasma_*_check*.exe (preset win32);
 # NATIVE_BUILD_DIR holds tests/wine/plasma_tables_check* and tools/frame_match* (preset native).
+# PROGRAMS_DIR, if given, holds the plasma*.exe that are checked instead of the build's (the
+# unpacked release zip).
 # Screenshots and the nearest frames of failed frame checks are kept in
 # WIN32_BUILD_DIR/wine-test-output/.
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 WIN32_BUILD_DIR NATIVE_BUILD_DIR" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+    echo "usage: $0 WIN32_BUILD_DIR NATIVE_BUILD_DIR [PROGRAMS_DIR]" >&2
     exit 2
 fi
 win=$(realpath "$1")
 native=$(realpath "$2")
+programs=$(realpath "${3:-$win/apps}")
 depths="8 32"
 objdump=i686-w64-mingw32-objdump
 
@@ -42,7 +45,7 @@ done
 # Everything the checks run, from the two builds.
 missing=
 for bits in $depths; do
-    for file in "$win/apps/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
+    for file in "$programs/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
         "$win/engine/libplasma_engine$bits.a" "$native/tests/wine/plasma_tables_check$bits" \
         "$native/tools/frame_match$bits"; do
         [ -e "$file" ] || missing="$missing $file"
@@ -92,7 +95,7 @@ else
 fi
 
 for bits in $depths; do
-    exe="$win/apps/plasma$bits.exe"
+    exe="$programs/plasma$bits.exe"
     headers=$("$objdump" -p "$exe")
 
     dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')
@@ -218,7 +221,7 @@ matched_frame() {
 for bits in $depths; do
     program="plasma$bits.exe"
     timeout 30 wineserver -w
-    wine "$win/apps/$program" >"$work/$program.log" 2>&1 &
+    wine "$programs/$program" >"$work/$program.log" 2>&1 &
     pid=$!
 
     window=$(desktop_window 320 200)
