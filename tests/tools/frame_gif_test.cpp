@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "frames.h"
@@ -20,14 +21,25 @@ std::string Bytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Made(int step, int shrink)
+// The tool's animation, in a file of the test's own (ctest runs the tests at once), removed when
+// the test ends.
+struct Made {
+    Made(int step, int shrink);
+    ~Made() { std::remove(Path.c_str()); }
+    std::string Path;
+};
+
+Made::Made(int step, int shrink)
 {
-    const std::string path = ::testing::TempDir() + "plasma-" + std::to_string(step) + "-" +
-                             std::to_string(shrink) + ".gif";
-    const std::string command = std::string(FRAME_GIF) + " " + std::to_string(step) + " " +
-                                std::to_string(shrink) + " " + path;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+        c = c == '/' ? '-' : c;
+    }
+    Path = ::testing::TempDir() + name + "-" + std::to_string(step) + "-" + std::to_string(shrink) + ".gif";
+    const std::string command =
+        std::string(FRAME_GIF) + " " + std::to_string(step) + " " + std::to_string(shrink) + " " + Path;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return path;
 }
 
 struct Case {
@@ -39,10 +51,14 @@ class FrameGif : public ::testing::TestWithParam<Case> {};
 TEST_P(FrameGif, HoldsAWholeCycleExactlyAndLoops)
 {
     const auto [step, shrink, delay] = GetParam();
-    const std::string path = Made(step, shrink);
+    const Made made(step, shrink);
     int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    GifFileType* gif = DGifOpenFileName(made.Path.c_str(), &error);
     ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> closed(gif, [](GifFileType* file) {
+        int ignored = 0;
+        DGifCloseFile(file, &ignored);
+    });
     ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
 
     ASSERT_EQ(gif->SWidth, ScreenWidth / shrink);
@@ -83,7 +99,6 @@ TEST_P(FrameGif, HoldsAWholeCycleExactlyAndLoops)
         }
         ASSERT_EQ(wrong, 0) << "image " << image << " (frame " << image * step << ")";
     }
-    DGifCloseFile(gif, &error);
 }
 
 // Delays in hundredths: step frames at 60 Hz, rounded, at least 2.
@@ -95,7 +110,7 @@ TEST(FrameGif, TheReadmeAnimationIsWhatTheToolMakes)
     const std::string readme = Bytes(README_GIF);
     ASSERT_FALSE(readme.empty()) << README_GIF;
     EXPECT_LE(readme.size(), 2u << 20);
-    EXPECT_TRUE(readme == Bytes(Made(4, 2))) << README_GIF << " is out of date; make it again with: frame_gif32 4 2 "
+    EXPECT_TRUE(readme == Bytes(Made(4, 2).Path)) << README_GIF << " is out of date; make it again with: frame_gif32 4 2 "
                                              << README_GIF;
 }
 
