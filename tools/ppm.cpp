@@ -10,36 +10,29 @@ namespace {
 // What a file that is not a binary 8-bit PPM is, from its first bytes.
 std::string Kind(const unsigned char* head, std::size_t length)
 {
-    auto starts = [&](const char* magic) {
-        const std::size_t n = std::strlen(magic);
-        return length >= n && std::memcmp(head, magic, n) == 0;
+    static const struct {
+        const char* Magic;
+        const char* Kind;
+    } known[] = {
+        {"P1", "is a PBM bitmap, not a binary PPM (P6)"},
+        {"P4", "is a PBM bitmap, not a binary PPM (P6)"},
+        {"P2", "is a PGM grey picture, not a binary PPM (P6)"},
+        {"P5", "is a PGM grey picture, not a binary PPM (P6)"},
+        {"P3", "is a text PPM (P3), not a binary one (P6)"},
+        {"P7", "is a PAM picture, not a binary PPM (P6)"},
+        {"\x89PNG", "is a PNG picture, not a binary PPM (convert it with: convert FILE.png FILE.ppm)"},
+        {"\xff\xd8\xff", "is a JPEG picture, not a binary PPM"},
+        {"GIF8", "is a GIF picture, not a binary PPM"},
+        {"BM", "is a BMP picture, not a binary PPM"},
     };
     if (length == 0) {
         return "is empty";
     }
-    if (starts("P1") || starts("P4")) {
-        return "is a PBM bitmap, not a binary PPM (P6)";
-    }
-    if (starts("P2") || starts("P5")) {
-        return "is a PGM grey picture, not a binary PPM (P6)";
-    }
-    if (starts("P3")) {
-        return "is a text PPM (P3), not a binary one (P6)";
-    }
-    if (starts("P7")) {
-        return "is a PAM picture, not a binary PPM (P6)";
-    }
-    if (starts("\x89PNG")) {
-        return "is a PNG picture, not a binary PPM (convert it with: convert FILE.png FILE.ppm)";
-    }
-    if (starts("\xff\xd8\xff")) {
-        return "is a JPEG picture, not a binary PPM";
-    }
-    if (starts("GIF8")) {
-        return "is a GIF picture, not a binary PPM";
-    }
-    if (starts("BM")) {
-        return "is a BMP picture, not a binary PPM";
+    for (const auto& format : known) {
+        const std::size_t n = std::strlen(format.Magic);
+        if (length >= n && std::memcmp(head, format.Magic, n) == 0) {
+            return format.Kind;
+        }
     }
     return "is not a PPM picture (it does not start with P6)";
 }

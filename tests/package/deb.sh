@@ -2,14 +2,9 @@
 # the Debian package of every library the programs load), its files, and its programs, unpacked
 # into a throwaway root, showing exact frames under Xvfb and ending on Esc.
 #     deb.sh BUILD_DIR FRAME_MATCH8 FRAME_MATCH32 X_TOOL
-set -u
-build=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/layout.sh"
+. "$(dirname "$0")/session.sh"
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1 || fail "cpack: $(cat "$WORK/cpack.log")"
+cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1 || fail "cpack: $(cat "$WORK/cpack.log")"
 deb=$(find "$WORK/out" -maxdepth 1 -name '*.deb')
 [ "$(echo "$deb" | wc -w)" = 1 ] || fail "cpack made these packages: $deb"
 
@@ -34,7 +29,4 @@ for program in plasma8 plasma32; do
     done
 done
 echo "Depends: $depends"
-
-e2e="$(dirname "$0")/../e2e"
-bash "$e2e/picture_esc.sh" "$WORK/root/usr/bin/plasma8" "$2" "$4" || fail "the packaged plasma8"
-bash "$e2e/picture_esc.sh" "$WORK/root/usr/bin/plasma32" "$3" "$4" || fail "the packaged plasma32"
+check_programs "$WORK/root/usr" packaged
