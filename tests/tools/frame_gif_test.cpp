@@ -103,7 +103,11 @@ TEST_P(FrameGif, HoldsAWholeCycleExactlyAndLoops)
 
 // Delays in hundredths: step frames at 60 Hz, rounded, at least 2.
 INSTANTIATE_TEST_SUITE_P(Animations, FrameGif,
-                         ::testing::Values(Case{4, 2, 7}, Case{8, 1, 13}, Case{1, 4, 2}, Case{128, 1, 213}));
+                         ::testing::Values(Case{4, 2, 7}, Case{8, 1, 13}, Case{1, 4, 2}, Case{128, 1, 213}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "Step" + std::to_string(info.param.Step) + "Shrink" +
+                                    std::to_string(info.param.Shrink);
+                         });
 
 TEST(FrameGif, TheReadmeAnimationIsWhatTheToolMakes)
 {
