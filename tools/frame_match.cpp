@@ -1,51 +1,26 @@
-// Tells which of the 256 frames a screenshot shows:
-//     frame_match8 SCREENSHOT.ppm [NEAREST.ppm]   (frame_match32 alike; binary PPM, 8-bit samples)
-// A 320 x 200 screenshot is the display mode itself, pixel for pixel. A larger one is a screen on
-// which the frame fills the largest centred 4:3 rectangle, each pixel a block of one colour where
-// the blocks are whole, black around it. Prints the frame number (0 = the first frame shown) and
-// exits 0; else prints what differs, writes the nearest frame to NEAREST.ppm if given, exits 1.
+// Tells which of the 256 frames a picture of the plasma shows:
+//     frame_match8 PICTURE.ppm [NEAREST.ppm]   (frame_match32 alike; binary PPM, 8-bit samples)
+// The picture is either the frame at a whole scale, each pixel an equal block that fills the
+// picture (320 x 200 itself, which is the display mode pixel for pixel, or a multiple such as
+// 640 x 400), or a screen on which the frame fills the largest centred 4:3 rectangle, black
+// around it, each pixel a block of one colour where the blocks are whole. Prints the frame number
+// (0 = the first frame shown) and exits 0. Else says what differs, writes the nearest frame to
+// NEAREST.ppm if given, and exits 1; exit code 2 for a wrong command line.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "frames.h"
+#include "ppm.h"
 
 namespace {
 
-struct Image {
-    int Width = 0;
-    int Height = 0;
-    std::vector<Rgb> Pixels;
-    const Rgb& At(int x, int y) const { return Pixels[std::size_t(y) * Width + x]; }
-};
+const char* Program = "frame_match";
 
-bool ReadPpm(const char* path, Image& image)
+Rgb At(const PpmImage& image, int x, int y)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic;
-    // Comments may follow the magic number.
-    while (in >> std::ws && in.peek() == '#') {
-        std::string comment;
-        std::getline(in, comment);
-    }
-    in >> image.Width >> image.Height >> maxValue;
-    in.get();
-    if (!in || magic != "P6" || maxValue != 255 || image.Width <= 0 || image.Height <= 0) {
-        return false;
-    }
-    image.Pixels.resize(std::size_t(image.Width) * image.Height);
-    in.read(reinterpret_cast<char*>(image.Pixels.data()), std::streamsize(image.Pixels.size() * sizeof(Rgb)));
-    return bool(in);
-}
-
-void WritePpm(const char* path, const std::vector<Rgb>& frame)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << ScreenWidth << ' ' << ScreenHeight << "\n255\n";
-    out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size() * sizeof(Rgb)));
+    const std::uint8_t* sample = &image.Samples[(std::size_t(y) * image.Width + x) * 3];
+    return {sample[0], sample[1], sample[2]};
 }
 
 struct Described {
@@ -60,27 +35,24 @@ Described Describe(const Rgb& c)
     return text;
 }
 
-// The 320 x 200 colours the screenshot shows, or an empty vector with the reason printed.
-std::vector<Rgb> ShownFrame(const Image& shot)
+// Where the frame is in the picture.
+struct Placement {
+    int Left, Top, Width, Height;
+};
+
+// The 320 x 200 colours that the picture shows at `place`, or an empty vector with the reason in
+// `why`. Outside `place` the picture must be black.
+std::vector<Rgb> ShownFrame(const PpmImage& shot, Placement place, std::string& why)
 {
-    if (shot.Width == ScreenWidth && shot.Height == ScreenHeight) {
-        return shot.Pixels;
-    }
-    int width = shot.Width;
-    int height = shot.Height;
-    if (width * 3 > height * 4) {
-        width = height * 4 / 3;
-    } else {
-        height = width * 3 / 4;
-    }
-    const int left = (shot.Width - width) / 2;
-    const int top = (shot.Height - height) / 2;
+    const auto [left, top, width, height] = place;
+    char text[200];
     for (int y = 0; y < shot.Height; ++y) {
         for (int x = 0; x < shot.Width; ++x) {
             const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-            if (!inside && !(shot.At(x, y) == Rgb{0, 0, 0})) {
-                std::printf("not black outside the %dx%d picture at %d,%d: %s\n", width, height, x, y,
-                            Describe(shot.At(x, y)).c_str());
+            if (!inside && !(At(shot, x, y) == Rgb{0, 0, 0})) {
+                std::snprintf(text, sizeof text, "not black outside the %dx%d picture at %d,%d: %s", width, height,
+                              x, y, Describe(At(shot, x, y)).c_str());
+                why = text;
                 return {};
             }
         }
@@ -95,13 +67,14 @@ std::vector<Rgb> ShownFrame(const Image& shot)
             const int x1 = left + (sx + 1) * width / ScreenWidth;
             const int y0 = top + sy * height / ScreenHeight;
             const int y1 = top + (sy + 1) * height / ScreenHeight;
-            const Rgb middle = shot.At((x0 + x1) / 2, (y0 + y1) / 2);
+            const Rgb middle = At(shot, (x0 + x1) / 2, (y0 + y1) / 2);
             seen[std::size_t(sy) * ScreenWidth + sx] = middle;
             for (int y = y0; wholeBlocks && y < y1; ++y) {
                 for (int x = x0; x < x1; ++x) {
-                    if (!(shot.At(x, y) == middle)) {
-                        std::printf("block %d,%d is not one colour: %s at %d,%d, %s in its middle\n", sx, sy,
-                                    Describe(shot.At(x, y)).c_str(), x, y, Describe(middle).c_str());
+                    if (!(At(shot, x, y) == middle)) {
+                        std::snprintf(text, sizeof text, "block %d,%d is not one colour: %s at %d,%d, %s in its middle",
+                                      sx, sy, Describe(At(shot, x, y)).c_str(), x, y, Describe(middle).c_str());
+                        why = text;
                         return {};
                     }
                 }
@@ -111,14 +84,72 @@ std::vector<Rgb> ShownFrame(const Image& shot)
     return seen;
 }
 
+// The frame's colours under the readings the picture's size allows, the first that works; else
+// an empty vector with the reasons printed.
+std::vector<Rgb> ShownFrame(const PpmImage& shot)
+{
+    const bool wholeScale = shot.Width % ScreenWidth == 0 && shot.Height % ScreenHeight == 0;
+    // The largest centred 4:3 rectangle; each frame pixel needs at least one of its pixels.
+    const int width = shot.Width * 3 > shot.Height * 4 ? shot.Height * 4 / 3 : shot.Width;
+    const int height = width * 3 / 4;
+    const bool screen = width >= ScreenWidth && height >= ScreenHeight;
+    if (!wholeScale && !screen) {
+        std::fprintf(stderr,
+                     "%s: a %d x %d picture is neither 320 x 200 or a whole multiple of it, nor a screen whose "
+                     "4:3 part is at least 320 x 240\n",
+                     Program, shot.Width, shot.Height);
+        return {};
+    }
+    std::string whyScaled;
+    if (wholeScale) {
+        std::vector<Rgb> seen = ShownFrame(shot, {0, 0, shot.Width, shot.Height}, whyScaled);
+        if (!seen.empty() || !screen || (width == shot.Width && height == shot.Height)) {
+            if (seen.empty()) {
+                std::printf("%s\n", whyScaled.c_str());
+            }
+            return seen;
+        }
+    }
+    std::string whyScreen;
+    std::vector<Rgb> seen =
+        ShownFrame(shot, {(shot.Width - width) / 2, (shot.Height - height) / 2, width, height}, whyScreen);
+    if (seen.empty()) {
+        if (wholeScale) {
+            std::printf("as the frame at %d x %d: %s\n", shot.Width / ScreenWidth, shot.Height / ScreenHeight,
+                        whyScaled.c_str());
+            std::printf("as a screen: %s\n", whyScreen.c_str());
+        } else {
+            std::printf("%s\n", whyScreen.c_str());
+        }
+    }
+    return seen;
+}
+
+PpmImage AsPicture(const std::vector<Rgb>& frame)
+{
+    static_assert(sizeof(Rgb) == 3, "a frame's colours are its samples");
+    PpmImage image{ScreenWidth, ScreenHeight, {}};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.data());
+    image.Samples.assign(bytes, bytes + frame.size() * sizeof(Rgb));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Image shot;
-    if (argc < 2 || argc > 3 || !ReadPpm(argv[1], shot)) {
-        std::fprintf(stderr, "usage: %s SCREENSHOT.ppm [NEAREST.ppm] (binary PPM, 8-bit samples)\n", argv[0]);
+    Program = argv[0];
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "%s: expected a picture and at most one file for the nearest frame, got %d argument%s\n",
+                     Program, argc - 1, argc == 2 ? "" : "s");
+        std::fprintf(stderr, "usage: %s PICTURE.ppm [NEAREST.ppm] (binary PPM, 8-bit samples)\n", Program);
         return 2;
+    }
+    PpmImage shot;
+    std::string error;
+    if (!ReadPpm(argv[1], shot, error)) {
+        std::fprintf(stderr, "%s: %s %s\n", Program, argv[1], error.c_str());
+        return 1;
     }
     const std::vector<Rgb> seen = ShownFrame(shot);
     if (seen.empty()) {
@@ -153,8 +184,8 @@ int main(int argc, char** argv)
                 "instead of %s\n",
                 nearestFrame, nearestMismatches, seen.size(), first % ScreenWidth, first / ScreenWidth,
                 Describe(seen[first]).c_str(), Describe(nearest[first]).c_str());
-    if (argc == 3) {
-        WritePpm(argv[2], nearest);
+    if (argc == 3 && !WritePpm(argv[2], AsPicture(nearest), error)) {
+        std::fprintf(stderr, "%s: the nearest frame %s %s\n", Program, argv[2], error.c_str());
     }
     return 1;
 }

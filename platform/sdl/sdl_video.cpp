@@ -72,6 +72,11 @@ bool OpenVideo()
     // The window framebuffer is the display's own memory (shared with the X server), not a texture
     // of a renderer that may well be a software rasterizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no Wayland socket to connect to, SDL's Wayland driver could only fail, and on the way
+    // libwayland prints its own line about XDG_RUNTIME_DIR: only X11 is tried.
+    if (!Set("SDL_VIDEODRIVER") && !WaylandSocketExists()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
         return false;

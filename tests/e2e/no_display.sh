@@ -1,5 +1,6 @@
-# Without a display (none named, or one that cannot be reached) the program says "Couldn't init
-# DirectDraw" and ends at once with a nonzero exit code, waiting for no box nobody can see.
+# Without a display (none named, or one that cannot be reached, also with no XDG_RUNTIME_DIR) the
+# program says "Couldn't init DirectDraw", and nothing else, and ends at once with a nonzero exit
+# code, waiting for no box nobody can see.
 . "$(dirname "$0")/session.sh"
 
 # A display number nobody serves.
@@ -7,9 +8,11 @@ dead=700
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 mkdir "$WORK/runtime"
 
-for display in none ":$dead"; do
+for display in none ":$dead" ":$dead without XDG_RUNTIME_DIR"; do
     if [ "$display" = none ]; then
         environment=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$WORK/runtime")
+    elif [ "$display" != ":$dead" ]; then
+        environment=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=":$dead")
     else
         environment=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" XDG_RUNTIME_DIR="$WORK/runtime")
     fi

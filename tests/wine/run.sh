@@ -8,21 +8,24 @@
 #     memcpy, memset, sin and cos are right there;
 #   - under Wine, in an Xvfb of their own and a fresh prefix with a virtual desktop, each shows
 #     one of the engine's 256 frames exactly, in the same colours at both depths, animates, and
-#     ends with exit code 0 on Esc.
+#     ends with exit code 0 on Esc; and plasma32.exe does so through `wine explorer /desktop=`.
 #
-# Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR
+# Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR [PROGRAMS_DIR]
 # WIN32_BUILD_DIR holds apps/plasma*.exe and tests/wine/plasma_*_check*.exe (preset win32);
 # NATIVE_BUILD_DIR holds tests/wine/plasma_tables_check* and tools/frame_match* (preset native).
+# PROGRAMS_DIR, if given, holds the plasma*.exe that are checked instead of the build's (the
+# unpacked release zip).
 # Screenshots and the nearest frames of failed frame checks are kept in
 # WIN32_BUILD_DIR/wine-test-output/.
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 WIN32_BUILD_DIR NATIVE_BUILD_DIR" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+    echo "usage: $0 WIN32_BUILD_DIR NATIVE_BUILD_DIR [PROGRAMS_DIR]" >&2
     exit 2
 fi
 win=$(realpath "$1")
 native=$(realpath "$2")
+programs=$(realpath "${3:-$win/apps}")
 depths="8 32"
 objdump=i686-w64-mingw32-objdump
 
@@ -42,7 +45,7 @@ done
 # Everything the checks run, from the two builds.
 missing=
 for bits in $depths; do
-    for file in "$win/apps/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
+    for file in "$programs/plasma$bits.exe" "$win/tests/wine/plasma_tables_check$bits.exe" \
         "$win/engine/libplasma_engine$bits.a" "$native/tests/wine/plasma_tables_check$bits" \
         "$native/tools/frame_match$bits"; do
         [ -e "$file" ] || missing="$missing $file"
@@ -92,7 +95,7 @@ else
 fi
 
 for bits in $depths; do
-    exe="$win/apps/plasma$bits.exe"
+    exe="$programs/plasma$bits.exe"
     headers=$("$objdump" -p "$exe")
 
     dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')
@@ -172,11 +175,12 @@ else
     fail "the programs' memcpy, memset, sin and cos under Wine" "$(sort "$work/runtime.out" | uniq -c | head -n 5 | tr '\n' ' ')"
 fi
 
-# The virtual desktop's X window once it has the given size, or nothing after 30 s.
+# desktop_window WIDTH HEIGHT [NAME]: the virtual desktop's X window (the prefix's default one
+# unless named) once it has the given size, or nothing after 30 s.
 desktop_window() {
     local window WIDTH HEIGHT
     for _ in $(seq 150); do
-        for window in $(xdotool search --name '^Default - Wine desktop$' 2>/dev/null); do
+        for window in $(xdotool search --name "^${3:-Default} - Wine desktop\$" 2>/dev/null); do
             eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
             if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
                 echo "$window"
@@ -215,10 +219,34 @@ matched_frame() {
     return 1
 }
 
+# escape_ends WINDOW WHAT LOG: Esc makes the program (pid) end, and `wine` with 0.
+escape_ends() {
+    # Keyboard input goes to the window under the pointer.
+    xdotool mousemove --window "$1" 160 100
+    sleep 0.5
+    xdotool key Escape
+    for _ in $(seq 150); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "$2 ends with 0 on Esc" "still running 30 s after Esc"
+        stop_program
+        return
+    fi
+    wait "$pid"
+    local code=$?
+    if [ $code -eq 0 ]; then
+        pass "$2 ends with 0 on Esc"
+    else
+        fail "$2 ends with 0 on Esc" "exit code $code; $(head -c 300 "$3")"
+    fi
+}
+
 for bits in $depths; do
     program="plasma$bits.exe"
     timeout 30 wineserver -w
-    wine "$win/apps/$program" >"$work/$program.log" 2>&1 &
+    wine "$programs/$program" >"$work/$program.log" 2>&1 &
     pid=$!
 
     window=$(desktop_window 320 200)
@@ -249,27 +277,25 @@ for bits in $depths; do
         fail "$program shows an exact frame in the colours of both depths" "$frame"
     fi
 
-    # Keyboard input goes to the window under the pointer.
-    xdotool mousemove --window "$window" 160 100
-    sleep 0.5
-    xdotool key Escape
-    for _ in $(seq 150); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        fail "$program ends with 0 on Esc" "still running 30 s after Esc"
-        stop_program
-        continue
-    fi
-    wait "$pid"
-    code=$?
-    if [ $code -eq 0 ]; then
-        pass "$program ends with 0 on Esc"
-    else
-        fail "$program ends with 0 on Esc" "exit code $code; $(head -c 300 "$work/$program.log")"
-    fi
+    escape_ends "$window" "$program" "$work/$program.log"
 done
+
+# The README's other route, in any prefix: `wine explorer /desktop=NAME,SIZE PROGRAM`. The same
+# picture; `wine` ends with 0 on Esc (as it would whatever the program's exit code).
+timeout 30 wineserver -w
+wine explorer /desktop=plasma,640x480 "$programs/plasma32.exe" >"$work/explorer.log" 2>&1 &
+pid=$!
+window=$(desktop_window 320 200 plasma)
+if [ -z "$window" ]; then
+    fail "plasma32.exe through explorer /desktop= sets 320 x 200" "no 320 x 200 desktop \"plasma\" within 30 s"
+    stop_program
+elif frame=$(matched_frame "$window" explorer); then
+    pass "plasma32.exe through explorer /desktop= shows an exact frame (frame $frame)"
+    escape_ends "$window" "plasma32.exe through explorer /desktop=" "$work/explorer.log"
+else
+    fail "plasma32.exe through explorer /desktop= shows an exact frame" "$frame"
+    stop_program
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
