@@ -101,6 +101,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
             Trace("no window: %s", SDL_GetError());
             return NULL;
         }
+        ShareScreenColormap(window->Sdl);
     }
     const HWND handle = reinterpret_cast<HWND>(NextHandle++);
     Windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(window));
