@@ -80,6 +80,7 @@ extern Screen TheScreen;
 // Window events that concern the screen.
 void OnFocusLost(HWND hwnd);
 void OnExposed(HWND hwnd);
+void OnShown(HWND hwnd);
 void OnResized(HWND hwnd);
 // The window goes away: its screen is given back first.
 void OnWindowDestroyed(HWND hwnd);
