@@ -54,6 +54,9 @@ void ApplyCursor();
 // once a window exists, gives it the screen's colormap, so that the screen is read in one piece.
 void PreferScreenVisual();
 void ShareScreenColormap(SDL_Window* window);
+// Full screen on the desktop as it is; on X11, for a window not yet shown, without SDL's wait for a
+// change that may never come.
+void SetFullScreen(SDL_Window* window, bool fullScreen);
 
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
