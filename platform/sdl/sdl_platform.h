@@ -27,9 +27,6 @@ bool DisplayExpected();
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
-// SDL_CreateWindow, but where presenting will use no GL, without the GL driver that SDL's Wayland
-// driver otherwise loads for every window.
-SDL_Window* CreateVideoWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 // With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, for tests and benchmarks.
 void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
@@ -126,12 +123,6 @@ extern const PresentingRoute RendererRoute;
 extern const PresentingRoute XRenderRoute;
 // The frame is scaled here, into memory the window system shows as it is.
 extern const PresentingRoute FramebufferRoute;
-
-// Whether the renderer route may open here, judged from the machine alone (a GPU device, no request
-// for software GL), before any window or GL driver exists.
-bool RendererMayOpen();
-// Whether presenting may come to use a GL driver: where it won't, none needs loading.
-bool PresentingMayUseGl();
 
 // Takes over the window's picture for the mode by the first route that opens, or by the one that
 // PLASMA_SDL_ROUTE names, with no other then.

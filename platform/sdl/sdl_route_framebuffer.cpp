@@ -197,6 +197,9 @@ bool Open(SDL_Window* window, bool)
     }
     if (OpenWaylandFramebuffer(window)) {
         Buffer.Kind = Memory::Wayland;
+        // SDL's Wayland driver loads GL for every window that is not for Vulkan, here perhaps a
+        // software rasterizer with its pool of threads, which these buffers do not need.
+        SDL_GL_UnloadLibrary();
         return true;
     }
     Trace("no window framebuffer: %s", SDL_GetError());
