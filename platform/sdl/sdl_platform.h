@@ -113,7 +113,8 @@ struct PresentingRoute {
     bool (*Open)(SDL_Window* window, bool forced);
     // Null frame: the last one once more. repaintAll: the whole window anew, black around the picture.
     void (*Present)(const Frame* frame, bool repaintAll);
-    // Whether presenting returns only as the display's vertical blank begins.
+    // Whether presenting returns only as the display's vertical blank begins. Asked first once the
+    // window is on the screen, when the renderer times its driver's sync.
     bool (*WaitsForBlank)();
     void (*Close)();
 };
@@ -138,6 +139,14 @@ bool WaitedForBlankByPresenting();
 
 // The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
 SDL_Rect PictureRect(int windowWidth, int windowHeight);
+
+// --- Scaling here, for the framebuffer route (sdl_scale.cpp) ---------------------------------------
+
+// Maps the scaling for a screen of that size; gives the picture's place on it.
+SDL_Rect MapScaling(int screenWidth, int screenHeight);
+// Writes the frame, scaled as mapped, into 32-bit memory from the picture's top left on, rows pitch
+// bytes apart, in that pixel format (null: 0x00RRGGBB).
+void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format);
 
 // --- Wayland's shared memory for the framebuffer route (sdl_wayland_framebuffer.cpp) -------------
 
