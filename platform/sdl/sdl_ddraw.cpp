@@ -8,9 +8,6 @@ DirectDrawState TheDirectDraw;
 
 namespace {
 
-constexpr int ModeWidth = 320;
-constexpr int ModeHeight = 200;
-
 SDL_Window* ExclusiveSdlWindow()
 {
     Window* window = FindWindow(TheDirectDraw.Exclusive);
@@ -29,7 +26,7 @@ void CoverMonitor(SDL_Window* window)
     }
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetFullScreen(window, true);
 }
 
 void GiveModeBack()
@@ -39,7 +36,7 @@ void GiveModeBack()
     }
     ClosePresenter();
     if (SDL_Window* window = ExclusiveSdlWindow()) {
-        SDL_SetWindowFullscreen(window, 0);
+        SetFullScreen(window, false);
     }
     TheDirectDraw.Depth = 0;
     // The memory of a mode goes with it.
@@ -123,7 +120,7 @@ public:
         GiveModeBack();
         CoverMonitor(window);
         if (!OpenPresenter(window)) {
-            SDL_SetWindowFullscreen(window, 0);
+            SetFullScreen(window, false);
             return DDERR_GENERIC;
         }
         StartPacing(window);
@@ -132,7 +129,7 @@ public:
         TheDirectDraw.Pitch = (ModeWidth * bytesPerPixel + 63) / 64 * 64;
         TheDirectDraw.Memory.assign(static_cast<std::size_t>(TheDirectDraw.Pitch) * ModeHeight, 0);
         TheDirectDraw.Depth = static_cast<int>(dwBpp);
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; i < PaletteSize; ++i) {
             // Until a palette is set, indexes show as greys.
             TheDirectDraw.Palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
         }
@@ -164,15 +161,37 @@ void OnFocusLost(HWND hwnd)
     }
 }
 
+namespace {
+
+// The last frame once more, and black before the first one (the screen's memory would show in
+// the palette's first colour).
+void ShowStandingPicture()
+{
+    RepaintAll();
+    if (TheDirectDraw.FramesShown > 0) {
+        Present({TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
+        return;
+    }
+    static const std::vector<std::uint32_t> Black(static_cast<std::size_t>(ModeWidth) * ModeHeight, 0);
+    Present({reinterpret_cast<const std::uint8_t*>(Black.data()), ModeWidth * 4, 32, nullptr});
+}
+
+} // namespace
+
 void OnExposed(HWND hwnd)
 {
-    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0) {
-        RepaintAll();
-        // The last frame stays on the screen, also while another window has the focus; before
-        // the first one the window is left as the window system clears it.
-        if (!TheDirectDraw.Locked && TheDirectDraw.FramesShown > 0) {
-            Present(TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette);
-        }
+    // The picture stays on the screen, also while another window has the focus.
+    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0 && !TheDirectDraw.Locked) {
+        ShowStandingPicture();
+    }
+}
+
+void OnShown(HWND hwnd)
+{
+    // A picture at once: some compositors show, and give the focus to, only a window that has drawn
+    // something, and the frames wait for the focus.
+    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0 && !TheDirectDraw.Locked) {
+        ShowStandingPicture();
     }
 }
 

@@ -12,14 +12,14 @@ class Palette final : public Counted<IDirectDrawPalette> {
 public:
     explicit Palette(const PALETTEENTRY* entries) { std::memcpy(Entries, entries, sizeof(Entries)); }
 
-    PALETTEENTRY Entries[256];
+    PALETTEENTRY Entries[PaletteSize];
 };
 
 // The window's picture drawn again from the memory of the primary surface.
 void ShowPrimary()
 {
     if (TheDirectDraw.Depth != 0 && !TheDirectDraw.Lost) {
-        Present(TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette);
+        Present({TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
     }
 }
 
@@ -50,8 +50,8 @@ public:
         }
         TheDirectDraw.Locked = true;
         lpDDSurfaceDesc->dwFlags |= DDSD_PITCH;
-        lpDDSurfaceDesc->dwWidth = 320;
-        lpDDSurfaceDesc->dwHeight = 200;
+        lpDDSurfaceDesc->dwWidth = ModeWidth;
+        lpDDSurfaceDesc->dwHeight = ModeHeight;
         lpDDSurfaceDesc->lPitch = TheDirectDraw.Pitch;
         lpDDSurfaceDesc->lpSurface = TheDirectDraw.Memory.data();
         lpDDSurfaceDesc->ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;

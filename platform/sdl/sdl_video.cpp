@@ -77,6 +77,7 @@ bool OpenVideo()
     if (!Set("SDL_VIDEODRIVER") && !WaylandSocketExists()) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+    PreferScreenVisual();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
         return false;
