@@ -3,6 +3,7 @@
 // software rasterizer) this keeps the program from writing and sending the whole screen, some
 // 8 MB, every frame; the server scales in about the time it would take to copy that much.
 #include "sdl_platform.h"
+#include "sdl_x11_shm.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -26,8 +27,10 @@ struct XRender {
     GC FrameGc = nullptr;
     Picture FramePicture = 0;
     Picture TargetPicture = 0;
+    // The frame's words: in memory shared with the server where it can, else sent through the connection.
+    SharedImage Shared;
     XImage* Image = nullptr;
-    std::vector<std::uint32_t> Words = std::vector<std::uint32_t>(Width * Height);
+    std::vector<std::uint32_t> Words;
     int WindowWidth = 0;
     int WindowHeight = 0;
     SDL_Rect Area = {}; // where the picture goes in the window
@@ -105,14 +108,19 @@ bool OpenXRender(SDL_Window* window)
     X.FramePicture = XRenderCreatePicture(connection, X.Frame, frameFormat, 0, nullptr);
     XRenderSetPictureFilter(connection, X.FramePicture, FilterNearest, nullptr, 0);
     X.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
-    X.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(X.Words.data()),
-                           Width, Height, 32, Width * 4);
-    if (X.Image == nullptr) {
-        CloseXRender();
-        return false;
+    if (OpenSharedImage(connection, attributes.visual, 24, Width, Height, X.Shared)) {
+        Trace("frames go to the X server through shared memory");
+    } else {
+        X.Words.assign(Width * Height, 0);
+        X.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(X.Words.data()),
+                               Width, Height, 32, Width * 4);
+        if (X.Image == nullptr) {
+            CloseXRender();
+            return false;
+        }
+        // The words are in this machine's order; Xlib reorders them for a server of the other.
+        X.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     }
-    // The words are in this machine's order; Xlib reorders them for a server of the other.
-    X.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     X.WindowWidth = 0;
     X.WindowHeight = 0;
     XSync(connection, False);
@@ -124,6 +132,7 @@ void CloseXRender()
     if (X.Connection == nullptr) {
         return;
     }
+    CloseSharedImage(X.Connection, X.Shared);
     if (X.Image != nullptr) {
         X.Image->data = nullptr; // the words are not Xlib's to free
         XDestroyImage(X.Image);
@@ -144,7 +153,10 @@ void CloseXRender()
     X = XRender{};
 }
 
-std::uint32_t* XRenderFrameWords() { return X.Words.data(); }
+std::uint32_t* XRenderFrameWords()
+{
+    return X.Shared.Image != nullptr ? reinterpret_cast<std::uint32_t*>(X.Shared.Image->data) : X.Words.data();
+}
 
 void PresentWithXRender(SDL_Window* window, bool repaintAll)
 {
@@ -155,7 +167,11 @@ void PresentWithXRender(SDL_Window* window, bool repaintAll)
         Fit(width, height);
         repaintAll = true;
     }
-    XPutImage(X.Connection, X.Frame, X.FrameGc, X.Image, 0, 0, 0, 0, Width, Height);
+    if (X.Shared.Image != nullptr) {
+        PutSharedImage(X.Connection, X.Frame, X.FrameGc, X.Shared);
+    } else {
+        XPutImage(X.Connection, X.Frame, X.FrameGc, X.Image, 0, 0, 0, 0, Width, Height);
+    }
     if (repaintAll) {
         const XRenderColor black = {0, 0, 0, 0xFFFF};
         XRenderFillRectangle(X.Connection, PictOpSrc, X.TargetPicture, &black, 0, 0, static_cast<unsigned>(width),
