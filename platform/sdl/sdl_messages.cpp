@@ -92,11 +92,8 @@ void HandleEvent(const SDL_Event& event)
 int RefreshPeriodMs()
 {
     const Window* window = FindWindow(TheScreen.Exclusive);
-    const int display = window != nullptr && window->Sdl != nullptr ? SDL_GetWindowDisplayIndex(window->Sdl) : 0;
-    SDL_DisplayMode mode;
-    const int refresh =
-        SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    return 1000 / refresh;
+    const int refresh = window != nullptr && window->Sdl != nullptr ? RefreshRate(window->Sdl) : 0;
+    return 1000 / (refresh > 0 ? refresh : 60);
 }
 
 // Behind another window the host's loop finds neither a message nor a frame to draw, and asks

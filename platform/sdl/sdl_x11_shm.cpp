@@ -96,10 +96,21 @@ void CloseSharedImage(Display* connection, SharedImage& shared)
     shared = SharedImage{};
 }
 
-void PutSharedImage(Display* connection, Drawable target, GC gc, const SharedImage& shared)
+void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& shared)
 {
+    shared.LastPut = NextRequest(connection);
     XShmPutImage(connection, target, gc, shared.Image, 0, 0, 0, 0, static_cast<unsigned>(shared.Image->width),
-                 static_cast<unsigned>(shared.Image->height), False);
+                 static_cast<unsigned>(shared.Image->height), True);
+}
+
+void WaitUntilRead(Display* connection, SharedImage& shared)
+{
+    // Xlib counts every event it reads, the completion event too, as an answer to the requests
+    // up to the event's own.
+    if (shared.LastPut != 0 && LastKnownRequestProcessed(connection) < shared.LastPut) {
+        XSync(connection, False);
+    }
+    shared.LastPut = 0;
 }
 
 } // namespace sdl_platform

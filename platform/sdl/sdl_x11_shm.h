@@ -11,6 +11,7 @@ namespace sdl_platform {
 struct SharedImage {
     XImage* Image = nullptr; // null while there is none
     XShmSegmentInfo Segment = {};
+    unsigned long LastPut = 0; // the number of the last put request, 0 once the server has read it
 };
 
 // Makes a ZPixmap image of width x height pixels of 32 bits, rows packed, in this machine's byte
@@ -18,7 +19,11 @@ struct SharedImage {
 // server lacks MIT-SHM or cannot reach the memory (a server on another machine).
 bool OpenSharedImage(Display* connection, Visual* visual, int depth, int width, int height, SharedImage& shared);
 void CloseSharedImage(Display* connection, SharedImage& shared);
-// Has the server copy the image into the drawable; it has read the memory once the next XSync returns.
-void PutSharedImage(Display* connection, Drawable target, GC gc, const SharedImage& shared);
+// Has the server copy the image into the drawable. The requests still have to be flushed.
+void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& shared);
+// Returns once the server has read the memory of the last put, so that it can be written again.
+// The server says so with a completion event; read among the window system's events between
+// two frames, it has usually come already, and only a server that falls behind is waited for.
+void WaitUntilRead(Display* connection, SharedImage& shared);
 
 } // namespace sdl_platform
