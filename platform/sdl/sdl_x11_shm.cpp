@@ -105,9 +105,16 @@ void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& sh
 
 void WaitUntilRead(Display* connection, SharedImage& shared)
 {
-    // Xlib counts every event it reads, the completion event too, as an answer to the requests
-    // up to the event's own.
-    if (shared.LastPut != 0 && LastKnownRequestProcessed(connection) < shared.LastPut) {
+    if (shared.LastPut == 0) {
+        return;
+    }
+    // Reads what the server has sent, without waiting; Xlib counts every event it reads, the
+    // completion event too, as an answer to the requests up to the event's own. The events stay
+    // queued for SDL.
+    if (LastKnownRequestProcessed(connection) < shared.LastPut) {
+        XEventsQueued(connection, QueuedAfterReading);
+    }
+    if (LastKnownRequestProcessed(connection) < shared.LastPut) {
         XSync(connection, False);
     }
     shared.LastPut = 0;

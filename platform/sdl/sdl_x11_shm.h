@@ -22,8 +22,8 @@ void CloseSharedImage(Display* connection, SharedImage& shared);
 // Has the server copy the image into the drawable. The requests still have to be flushed.
 void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& shared);
 // Returns once the server has read the memory of the last put, so that it can be written again.
-// The server says so with a completion event; read among the window system's events between
-// two frames, it has usually come already, and only a server that falls behind is waited for.
+// The server says so with a completion event, which has usually come by the next frame: only a
+// server that falls behind is waited for.
 void WaitUntilRead(Display* connection, SharedImage& shared);
 
 } // namespace sdl_platform
