@@ -9,6 +9,9 @@
 # be opened here is reported as such. With -l, that many busy loops run beside the program.
 # CPU is the program's, all threads, from the kernel's scheduler statistics; Xvfb's own time,
 # which a real display does in hardware, is shown beside it and not counted.
+# Goals: at least 59.5 frames a second and no gap over 50 ms, also beside busy loops; at most
+# 0.1 ms a frame focused and 1 % of a core unfocused; the first frame within 50 ms; without a GL
+# renderer at most 20 MB and 3 threads.
 set -eu
 
 runs=3
