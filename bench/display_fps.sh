@@ -1,52 +1,194 @@
 #!/bin/bash
-# Frames per second and CPU time per frame of plasma8 and plasma32 on a 1600 x 1200 Xvfb screen
-# (60 Hz). Run by hand after building the native preset:
-#     bench/display_fps.sh [APPS_DIR]        (default build/native/apps)
-# Goals: 60 +- 1 frames a second; the program's CPU time under 5 % of one core. The program's
-# time is that of all its threads, from the kernel's scheduler statistics; Xvfb's own time, which
-# a real display does in hardware, is shown beside it and not counted.
+# The native programs on a 1600 x 1200 Xvfb screen (60 Hz), per program and presenting route:
+# frames a second and the longest gap between frames, CPU time a frame while focused, CPU while
+# another window has the focus, time from exec to the first frame on the screen (read off the
+# screen), resident memory and threads 5 s after the start. Run by hand after building the native
+# preset with its tests (the decoy window is the end-to-end tests' X tool):
+#     bench/display_fps.sh [-r RUNS] [-l BUSY_LOOPS] [-p "8 32"] [-R "renderer xrender framebuffer"] [BUILD_DIR]
+# Each run has a server of its own. A route is forced through PLASMA_SDL_ROUTE; one that cannot
+# be opened here is reported as such. With -l, that many busy loops run beside the program.
+# CPU is the program's, all threads, from the kernel's scheduler statistics; Xvfb's own time,
+# which a real display does in hardware, is shown beside it and not counted.
+# Goals: at least 59.5 frames a second and no gap over 50 ms, also beside busy loops; at most
+# 0.1 ms a frame focused and 1 % of a core unfocused; the first frame within 50 ms; without a GL
+# renderer at most 20 MB and 3 threads.
 set -eu
-apps=${1:-build/native/apps}
-seconds=5
+
+runs=3
+loops=0
+programs="8 32"
+routes="renderer xrender framebuffer"
+while getopts r:l:p:R: option; do
+    case $option in
+        r) runs=$OPTARG ;;
+        l) loops=$OPTARG ;;
+        p) programs=$OPTARG ;;
+        R) routes=$OPTARG ;;
+        *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+build=${1:-build/native}
+watcher=$build/bench/plasma_first_frame
+x_tool=$build/tests/e2e/plasma_x_tool
+for needed in "$watcher" "$x_tool" "$build/apps/plasma8" "$build/apps/plasma32"; do
+    [ -x "$needed" ] || { echo "missing $needed: build the native preset with its tests" >&2; exit 2; }
+done
+
 work=$(mktemp -d)
 xvfb=
 program=
-trap '[ -n "$program" ] && kill $program 2>/dev/null; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-
-# CPU time of a process so far, in nanoseconds, all threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
-# The last complete "frame N shown at T" line of the trace: N and T.
-last_frame() {
-    awk '/^plasma-sdl: frame [0-9]+ shown at [0-9]+\.[0-9][0-9][0-9][0-9][0-9][0-9]$/ { n = $3; t = $6 } END { print n, t }' "$1"
+decoy=
+busy=()
+# Ends what a run started: the decoy, the program and its server.
+stop_run() {
+    local pid
+    for pid in $decoy $program $xvfb; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    decoy= program= xvfb=
 }
+stop_busy() {
+    local pid
+    for pid in "${busy[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    busy=()
+}
+trap 'stop_run; stop_busy; rm -rf "$work"' EXIT
 
-for bits in 8 32; do
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+now() { date +%s.%N; }
+# sleep_until T: sleeps until the time T of now(), if it is still ahead.
+sleep_until() { local s; s=$(awk -v t="$1" -v n="$(now)" 'BEGIN { d = t - n; printf "%.3f", (d > 0 ? d : 0) }'); sleep "$s"; }
+# CPU time of a process so far, in nanoseconds, all threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+# Frames shown so far: the count and time of the trace's last complete frame line.
+last_frame() {
+    awk '/^plasma-sdl: frame [0-9]+ shown at [0-9]+\.[0-9][0-9][0-9][0-9][0-9][0-9]$/ { n = $3; t = $6 } END { print n + 0, t + 0 }' "$1"
+}
+# longest_gap FROM TO TRACE: the longest time between frames FROM..TO, in milliseconds.
+longest_gap() {
+    awk -v from="$1" -v to="$2" '/^plasma-sdl: frame [0-9]+ shown at [0-9]+\.[0-9][0-9][0-9][0-9][0-9][0-9]$/ && $3 >= from && $3 <= to {
+        if (seen && $6 - last > gap) gap = $6 - last; last = $6; seen = 1 } END { printf "%.1f", gap * 1000 }' "$3"
+}
+status_field() { awk -v f="$1:" '$1 == f { print $2 }' /proc/"$2"/status; }
+
+start_xvfb() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
-        kill -0 $xvfb 2>/dev/null || break
+        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
         sleep 0.1
     done
-    [ -s "$work/display" ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
+    [ -s "$work/display" ] || { echo "Xvfb gave no display number within 10 s" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
 
-    PLASMA_SDL_TRACE=1 "$apps/plasma$bits" 2>"$work/trace" &
+# The route the trace says was taken (older builds name it in a sentence).
+route_taken() {
+    sed -n 's/^plasma-sdl: route \([a-z]*\)$/\1/p' "$1" | tail -n1 | grep . && return
+    if grep -q "RENDER extension" "$1"; then echo xrender
+    elif grep -q "window framebuffer" "$1"; then echo framebuffer
+    elif grep -q "through the renderer" "$1"; then echo renderer
+    else echo "?"; fi
+}
+
+# measure BITS ROUTE: one run; appends a result line to $work/results.
+measure() {
+    local bits=$1 route=$2 trace=$work/trace first started
+    start_xvfb
+    rm -f "$work/first"
+    started=$(now)
+    PLASMA_SDL_TRACE=1 PLASMA_SDL_ROUTE=$route "$watcher" "$work/first" "$build/apps/plasma$bits" 2>"$trace" &
     program=$!
-    sleep 2 # start-up done, frames flowing
-    cpu1=$(cpu_ns $program); xcpu1=$(cpu_ns $xvfb); read -r n1 t1 < <(last_frame "$work/trace")
-    sleep $seconds
-    cpu2=$(cpu_ns $program); xcpu2=$(cpu_ns $xvfb); read -r n2 t2 < <(last_frame "$work/trace")
+    for _ in $(seq 120); do
+        [ -s "$work/first" ] && break
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! kill -0 "$program" 2>/dev/null; then
+        printf 'plasma%-2s %-11s not available here: %s\n' "$bits" "$route" "$(grep -v '^plasma-sdl: ' "$trace" | head -n1)"
+        echo "$bits $route unavailable" >>"$work/results"
+        stop_run
+        return
+    fi
+    first=$(cat "$work/first" 2>/dev/null || echo none)
+    local taken; taken=$(route_taken "$trace")
 
-    xdotool key Escape
-    wait $program || true
-    program=
-    kill $xvfb; wait $xvfb 2>/dev/null || true
-    xvfb=
-    rm -f "$work/display"
+    # Focused: from 1 s to 5 s after the start; then memory and threads.
+    sleep_until "$(awk -v s="$started" 'BEGIN { printf "%.3f", s + 1 }')"
+    local c1 x1 n1 t1 c2 x2 n2 t2 w1 w2
+    c1=$(cpu_ns $program); x1=$(cpu_ns $xvfb); read -r n1 t1 < <(last_frame "$trace")
+    sleep_until "$(awk -v s="$started" 'BEGIN { printf "%.3f", s + 5 }')"
+    c2=$(cpu_ns $program); x2=$(cpu_ns $xvfb); read -r n2 t2 < <(last_frame "$trace")
+    local rss threads gap
+    rss=$(status_field VmRSS $program); threads=$(status_field Threads $program)
+    gap=$(longest_gap "$n1" "$n2" "$trace")
 
-    awk -v bits=$bits -v n=$((n2 - n1)) -v t1=$t1 -v t2=$t2 -v cpu=$((cpu2 - cpu1)) -v xcpu=$((xcpu2 - xcpu1)) \
-        -v wall=$seconds 'BEGIN {
-        printf "plasma%-2s  %6.2f frames/s over %.2f s   CPU %.3f ms/frame = %.2f %% of a core at 60 frames/s   (Xvfb %.2f %%)\n",
-            bits, n / (t2 - t1), t2 - t1, cpu / n / 1e6, cpu / n / 1e6 * 60 / 10, xcpu / wall / 1e7 }'
+    # Unfocused: the decoy holds the focus for 4 s.
+    mkfifo "$work/decoy_in"
+    "$x_tool" decoy <"$work/decoy_in" >"$work/decoy_out" &
+    decoy=$!
+    exec 4>"$work/decoy_in"
+    timeout 10 grep -q ready <(tail -f "$work/decoy_out") || { echo "the decoy took no focus" >&2; exit 1; }
+    sleep 0.5
+    local u1 u2 un1 un2 ut
+    w1=$(now); u1=$(cpu_ns $program); read -r un1 ut < <(last_frame "$trace")
+    sleep 4
+    w2=$(now); u2=$(cpu_ns $program); read -r un2 ut < <(last_frame "$trace")
+    exec 4>&-
+    wait "$decoy" 2>/dev/null || true
+    decoy=
+    rm -f "$work/decoy_in" "$work/decoy_out"
+    stop_run
+
+    awk -v bits="$bits" -v route="$route" -v taken="$taken" -v n=$((n2 - n1)) -v t1="$t1" -v t2="$t2" \
+        -v cpu=$((c2 - c1)) -v xcpu=$((x2 - x1)) -v ucpu=$((u2 - u1)) -v w1="$w1" -v w2="$w2" \
+        -v un=$((un2 - un1)) -v first="$first" -v rss="$rss" -v threads="$threads" -v gap="$gap" 'BEGIN {
+        fps = n / (t2 - t1); ms = cpu / n / 1e6; idle = ucpu / (w2 - w1) / 1e7
+        printf "plasma%-2s %-11s (%s) %6.2f frames/s, gap %5.1f ms | focused %.3f ms/frame (Xvfb %.1f %%) | unfocused %.2f %% of a core, %d frames | first frame %s ms | %.1f MB, %d threads\n",
+            bits, route, taken, fps, gap, ms, xcpu / (t2 - t1) / 1e7, idle, un, first, rss / 1024, threads
+        print bits, route, "ok", taken, fps, gap, ms, idle, (first == "none" ? -1 : first), rss / 1024, threads >> "'"$work/results"'"
+    }'
+}
+
+for _ in $(seq "$loops"); do
+    ( while :; do :; done ) &
+    busy+=($!)
 done
+[ "$loops" -gt 0 ] && echo "$loops busy loops beside the program"
+for bits in $programs; do
+    for route in $routes; do
+        for _ in $(seq "$runs"); do
+            measure "$bits" "$route"
+        done
+    done
+done
+stop_busy
+
+echo
+echo "Ranges over $runs runs (min-max):"
+awk '$3 == "ok" {
+    key = "plasma" $1 " " $2 " (" $4 ")"
+    if (!(key in count)) { order[++keys] = key }
+    count[key]++
+    for (i = 5; i <= 11; i++) {
+        if (count[key] == 1 || $i < lo[key, i]) lo[key, i] = $i
+        if (count[key] == 1 || $i > hi[key, i]) hi[key, i] = $i
+    }
+}
+$3 == "unavailable" { na["plasma" $1 " " $2] = 1 }
+END {
+    for (k = 1; k <= keys; k++) {
+        key = order[k]
+        printf "%-26s %6.2f-%.2f frames/s, gap %.1f-%.1f ms | focused %.3f-%.3f ms/frame | unfocused %.2f-%.2f %% | first frame %.0f-%.0f ms | %.1f-%.1f MB, %d-%d threads\n",
+            key, lo[key,5], hi[key,5], lo[key,6], hi[key,6], lo[key,7], hi[key,7], lo[key,8], hi[key,8],
+            lo[key,9], hi[key,9], lo[key,10], hi[key,10], lo[key,11], hi[key,11]
+    }
+    for (key in na) printf "%-26s not available here\n", key
+}' "$work/results"

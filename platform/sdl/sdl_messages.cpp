@@ -72,16 +72,21 @@ void HandleKeyDown(const SDL_KeyboardEvent& event)
     PostWindowMessage(hwnd, WM_KEYDOWN, key, lParam);
 }
 
-} // namespace
-
-void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+void HandleEvent(const SDL_Event& event)
 {
-    Queue.push_back(Message(hwnd, message, wParam, lParam));
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+    default:
+        // Each window's close request comes as its own window event; the mouse and the rest
+        // mean nothing to these programs.
+        break;
+    }
 }
-
-bool QuitPending() { return QuitPosted; }
-
-namespace {
 
 // Turns the window system's pending events into messages and state changes.
 void PumpEvents()
@@ -91,22 +96,41 @@ void PumpEvents()
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_WINDOWEVENT:
-            HandleWindowEvent(event.window);
-            break;
-        case SDL_KEYDOWN:
-            HandleKeyDown(event.key);
-            break;
-        default:
-            // Each window's close request comes as its own window event; the mouse and the rest
-            // mean nothing to these programs.
-            break;
-        }
+        HandleEvent(event);
+    }
+}
+
+// A refresh of the display the screen is on, in whole milliseconds, rounded down.
+int RefreshPeriodMs()
+{
+    const Window* window = FindWindow(TheDirectDraw.Exclusive);
+    const int refresh = window != nullptr && window->Sdl != nullptr ? RefreshRate(window->Sdl) : 0;
+    return 1000 / (refresh > 0 ? refresh : 60);
+}
+
+// Behind another window the host's loop finds neither a message nor a frame to draw, and asks
+// again at once. Waiting here for the window system's next event, one refresh at most, keeps that
+// from spinning a core; whatever arrives (the focus, a key, a close request) ends the wait at once.
+void WaitWhileUnfocused()
+{
+    if (!VideoIsOpen() || FocusWindow != NULL || !Queue.empty() || QuitPosted) {
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, RefreshPeriodMs())) {
+        HandleEvent(event);
+        PumpEvents();
     }
 }
 
 } // namespace
+
+void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Queue.push_back(Message(hwnd, message, wParam, lParam));
+}
+
+bool QuitPending() { return QuitPosted; }
 
 } // namespace sdl_platform
 
@@ -125,6 +149,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         return FALSE;
     }
     PumpEvents();
+    WaitWhileUnfocused();
     if (!Queue.empty()) {
         *lpMsg = Queue.front();
         if (wRemoveMsg & PM_REMOVE) {

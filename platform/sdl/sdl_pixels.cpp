@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sdl_platform {
 
 namespace {
@@ -11,6 +15,35 @@ namespace {
 std::uint32_t Words[PaletteSize] = {};
 PALETTEENTRY Seen[PaletteSize] = {};
 bool Known = false;
+
+#if defined(__SSE2__)
+constexpr bool StreamedStores = true;
+
+// One row, sixteen bytes a store: four palette words at 8 bits, four words as they are at 32.
+void StreamRow(const std::uint8_t* source, std::uint32_t* out, const std::uint32_t* colours)
+{
+    auto* to = reinterpret_cast<__m128i*>(out);
+    if (colours != nullptr) {
+        for (int x = 0; x < ModeWidth; x += 4, ++to) {
+            _mm_stream_si128(to, _mm_setr_epi32(static_cast<int>(colours[source[x]]), static_cast<int>(colours[source[x + 1]]),
+                                                static_cast<int>(colours[source[x + 2]]),
+                                                static_cast<int>(colours[source[x + 3]])));
+        }
+    } else {
+        const auto* from = reinterpret_cast<const __m128i*>(source);
+        for (int x = 0; x < ModeWidth; x += 4, ++to, ++from) {
+            _mm_stream_si128(to, _mm_loadu_si128(from));
+        }
+    }
+}
+
+// Streamed stores are ordered with what follows (handing the memory on) only after a fence.
+void FinishStreaming() { _mm_sfence(); }
+#else
+constexpr bool StreamedStores = false;
+void StreamRow(const std::uint8_t*, std::uint32_t*, const std::uint32_t*) {}
+void FinishStreaming() {}
+#endif
 
 } // namespace
 
@@ -32,10 +65,15 @@ const std::uint32_t* XrgbPalette(const PALETTEENTRY* palette)
 void CopyAsXrgb(const Frame& frame, std::uint8_t* target, std::ptrdiff_t targetPitch)
 {
     const std::uint32_t* colours = frame.Depth == 8 ? XrgbPalette(frame.Palette) : nullptr;
+    // One pass over the frame, straight into the target. The target is for the X server or the
+    // GPU to read: stores that pass the caches save fetching every line before overwriting it.
+    const bool streamed = StreamedStores && (reinterpret_cast<std::uintptr_t>(target) % 16 == 0) && targetPitch % 16 == 0;
     for (int y = 0; y < ModeHeight; ++y) {
         const std::uint8_t* source = frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch;
         auto* out = reinterpret_cast<std::uint32_t*>(target + y * targetPitch);
-        if (colours != nullptr) {
+        if (streamed) {
+            StreamRow(source, out, colours);
+        } else if (colours != nullptr) {
             for (int x = 0; x < ModeWidth; ++x) {
                 out[x] = colours[source[x]];
             }
@@ -43,6 +81,7 @@ void CopyAsXrgb(const Frame& frame, std::uint8_t* target, std::ptrdiff_t targetP
             std::memcpy(out, source, ModeWidth * 4);
         }
     }
+    FinishStreaming();
 }
 
 } // namespace sdl_platform

@@ -1,8 +1,10 @@
 // The X RENDER route, on X11: the frame goes to the X server at 320 x 200 and
 // the server scales it, nearest, into the window. Where there is no GPU to scale (Xvfb, a
 // software rasterizer) this keeps the program from writing and sending the whole screen, some
-// 8 MB, every frame; the server scales in about the time it would take to copy that much.
+// 8 MB, every frame; the server scales in about the time it would take to copy that much. Where
+// the server offers MIT-SHM it reads the frame straight from this process's memory.
 #include "sdl_platform.h"
+#include "sdl_x11_shm.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -25,8 +27,10 @@ struct XRenderState {
     GC FrameGc = nullptr;
     Picture FramePicture = 0;
     Picture TargetPicture = 0;
+    // The frame's words: shared with the server where it can, else sent through the connection.
+    SharedImage Shared;
     XImage* Image = nullptr;
-    std::vector<std::uint32_t> Words = std::vector<std::uint32_t>(Width * Height);
+    std::vector<std::uint32_t> Words;
     SDL_Window* Window = nullptr;
     int WindowWidth = 0;
     int WindowHeight = 0;
@@ -106,14 +110,19 @@ bool Open(SDL_Window* window, bool)
     XServer.FramePicture = XRenderCreatePicture(connection, XServer.FramePixmap, frameFormat, 0, nullptr);
     XRenderSetPictureFilter(connection, XServer.FramePicture, FilterNearest, nullptr, 0);
     XServer.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
-    XServer.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(XServer.Words.data()),
-                           Width, Height, 32, Width * 4);
-    if (XServer.Image == nullptr) {
-        Close();
-        return false;
+    if (OpenSharedImage(connection, attributes.visual, 24, Width, Height, XServer.Shared)) {
+        Trace("frames go to the X server through shared memory");
+    } else {
+        XServer.Words.assign(Width * Height, 0);
+        XServer.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0,
+                                     reinterpret_cast<char*>(XServer.Words.data()), Width, Height, 32, Width * 4);
+        if (XServer.Image == nullptr) {
+            Close();
+            return false;
+        }
+        // The words are in this machine's order; Xlib reorders them for a server of the other.
+        XServer.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     }
-    // The words are in this machine's order; Xlib reorders them for a server of the other.
-    XServer.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     XServer.WindowWidth = 0;
     XServer.WindowHeight = 0;
     XSync(connection, False);
@@ -125,6 +134,7 @@ void Close()
     if (XServer.Connection == nullptr) {
         return;
     }
+    CloseSharedImage(XServer.Connection, XServer.Shared);
     if (XServer.Image != nullptr) {
         XServer.Image->data = nullptr; // the words are not Xlib's to free
         XDestroyImage(XServer.Image);
@@ -154,7 +164,12 @@ void Present(const Frame* frame, bool repaintAll)
         Fit(width, height);
         repaintAll = true;
     }
-    if (frame != nullptr) {
+    const bool shared = XServer.Shared.Image != nullptr;
+    if (frame != nullptr && shared) {
+        WaitUntilRead(XServer.Connection, XServer.Shared);
+        CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Shared.Image->data), Width * 4);
+        PutSharedImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Shared);
+    } else if (frame != nullptr) {
         CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Words.data()), Width * 4);
         XPutImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Image, 0, 0, 0, 0, Width, Height);
     }
@@ -165,8 +180,14 @@ void Present(const Frame* frame, bool repaintAll)
     }
     XRenderComposite(XServer.Connection, PictOpSrc, XServer.FramePicture, None, XServer.TargetPicture, 0, 0, 0, 0, XServer.Area.x,
                      XServer.Area.y, static_cast<unsigned>(XServer.Area.w), static_cast<unsigned>(XServer.Area.h));
-    // The frame is on the screen before the next one is made, and requests cannot pile up.
-    XSync(XServer.Connection, False);
+    if (shared) {
+        // The next frame waits, if it must, for the server to have read this one: no round trip
+        // to the server each frame, and no more than one frame's requests outstanding.
+        XFlush(XServer.Connection);
+    } else {
+        // The frame is on the screen before the next one is made, and requests cannot pile up.
+        XSync(XServer.Connection, False);
+    }
 }
 
 bool WaitsForBlank() { return false; }
