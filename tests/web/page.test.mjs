@@ -23,18 +23,33 @@ before(() => {
     byHash = framesByHash(frames);
     const column = k => {
         const rgb = frames.frame(k % FrameCount);
-        return Buffer.concat(Array.from({ length: Height }, (_, y) => rgb.subarray(3 * (y * Width + ChangeColumn), 3 * (y * Width + ChangeColumn + 1))));
+        const at = y => 3 * (y * Width + ChangeColumn);
+        return Buffer.concat(Array.from({ length: Height }, (_, y) => rgb.subarray(at(y), at(y) + 3)));
     };
     for (let k = 0; k < FrameCount; ++k) {
         assert.ok(!column(k).equals(column(k + 1)), `frames ${k} and ${k + 1} are alike in column ${ChangeColumn}`);
     }
 });
 
-// Loads the page into `page`, waits for its first frame, and gives it ways to read what its canvas
-// shows. The page may have handed its canvas to a worker, so the canvas is read as an image, drawn
-// onto one of the test's own: that is the frame the canvas last gave the compositor to show.
-async function load(page, url, viewport) {
+// Where the browser cannot hand a canvas to a worker, the page draws on its own thread: the tests
+// of how it draws run both ways.
+const Drawing = [
+    { way: 'drawn by a worker', setUp: () => {} },
+    {
+        way: 'drawn on the page\'s own thread',
+        setUp: () => {
+            delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+        },
+    },
+];
+
+// Loads the page into `page`, drawn the given way, waits for its first frame, and gives it ways to
+// read what its canvas shows. The page may have handed its canvas to a worker, so the canvas is
+// read as an image, drawn onto one of the test's own: that is the frame the canvas last gave the
+// compositor to show.
+async function load(page, url, viewport, drawing = Drawing[0]) {
     await page.setViewport({ deviceScaleFactor: 1, ...viewport });
+    await page.evaluateOnNewDocument(drawing.setUp);
     const errors = [];
     page.on('pageerror', error => errors.push(error.message));
     await page.goto(url);
@@ -124,7 +139,8 @@ async function assertFramesFollow(page, count, k = undefined) {
     await page.waitForFunction(n => window.plasmaWatch.seen.length >= n, { timeout: 10000 }, count);
     const seen = await watched(page);
     const frames = seen.frames.slice(0, count);
-    const account = `the frames seen: ${frames.map((frame, i) => `${frame} (blind ${seen.blind[i].toFixed(1)} ms)`).join(', ')}`;
+    const account = 'the frames seen: ' +
+        frames.map((frame, i) => `${frame} (blind ${seen.blind[i].toFixed(1)} ms)`).join(', ');
     let expected = k ?? frames[0];
     for (let i = 0; i < count; ++i) {
         if (i > 0 && seen.blind[i] >= BlindMs && frames[i] === (expected + 1) % FrameCount) {
@@ -135,8 +151,6 @@ async function assertFramesFollow(page, count, k = undefined) {
     }
     return { ...seen, frames };
 }
-
-const following = (k, count) => Array.from({ length: count }, (_, i) => (k + i) % FrameCount);
 
 describe('the picture', () => {
     let session;
@@ -151,10 +165,12 @@ describe('the picture', () => {
         { name: 'wider than 4:3, with bars left and right', width: 1920, height: 1200 },
         { name: 'taller than 4:3, with bars above and below', width: 1600, height: 1500 },
         { name: 'wider than 4:3, at two device pixels to the CSS pixel', width: 960, height: 600, deviceScaleFactor: 2 },
+        { name: 'wider than 4:3', width: 1920, height: 1200, drawing: Drawing[1] },
     ]) {
-        test(`exact frames of the engine in a window ${shape.name}, and they move`, Limits, async () => {
+        const drawing = shape.drawing ?? Drawing[0];
+        test(`exact frames of the engine, ${drawing.way}, in a window ${shape.name}; they move`, Limits, async () => {
             const page = await session.browser.newPage();
-            await load(page, session.url, shape);
+            await load(page, session.url, shape, drawing);
             const first = frameInScreenshot(await page.screenshot());
             let later = first;
             for (let tries = 0; later === first && tries < 20; ++tries) {
@@ -166,18 +182,21 @@ describe('the picture', () => {
         });
     }
 
-    test('one frame per display refresh, none skipped', Limits, async () => {
-        const page = await session.browser.newPage();
-        await load(page, session.url, { width: 640, height: 480 });
-        await watchFrames(page);
-        // A second of frames: each the next one, and as many as there were refreshes, give or take
-        // the few by which a frame and the page's own refresh may come in either order.
-        const count = 61;
-        const { at, frames } = await assertFramesFollow(page, count);
-        const [advanced, refreshes] = [(frames[count - 1] - frames[0] + FrameCount) % FrameCount, at[count - 1] - at[0]];
-        assert.ok(Math.abs(advanced - refreshes) <= 3, `${advanced} frames on in ${refreshes} refreshes`);
-        await page.close();
-    });
+    for (const drawing of Drawing) {
+        test(`one frame per display refresh, none skipped, ${drawing.way}`, Limits, async () => {
+            const page = await session.browser.newPage();
+            await load(page, session.url, { width: 640, height: 480 }, drawing);
+            await watchFrames(page);
+            // A second of frames: each the next one, and as many as there were refreshes, give or take
+            // the few by which a frame and the page's own refresh may come in either order.
+            const count = 61;
+            const { at, frames } = await assertFramesFollow(page, count);
+            const advanced = (frames[count - 1] - frames[0] + FrameCount) % FrameCount;
+            const refreshes = at[count - 1] - at[0];
+            assert.ok(Math.abs(advanced - refreshes) <= 3, `${advanced} frames on in ${refreshes} refreshes`);
+            await page.close();
+        });
+    }
 
     test('a click or a key asks for full screen', Limits, async () => {
         const page = await session.browser.newPage();
@@ -197,26 +216,28 @@ describe('the picture', () => {
 });
 
 describe('standing and going on', () => {
-    test('a window without the focus shows the first frame and stands; focused, it goes on from the next',
-        Limits, async () => {
-            // A fresh browser's first tab is shown but does not have the focus.
-            const session = await startBrowser(pageFolder);
-            try {
-                const [page] = await session.browser.pages();
-                await load(page, session.url, { width: 640, height: 480 });
-                assert.equal(await page.evaluate(() => document.hasFocus()), false, 'the window has the focus');
-                await watchFrames(page);
-                await sleep(StandMs);
-                const { refreshes, frames } = await watched(page);
-                assert.ok(refreshes >= 5, `only ${refreshes} display refreshes in ${StandMs} ms`);
-                assert.deepEqual(frames, [0], `over ${refreshes} refreshes`);
-                assert.equal(frameInScreenshot(await page.screenshot()), 0);
-                await page.bringToFront();
-                await assertFramesFollow(page, 4, 0);
-            } finally {
-                await session.close();
-            }
-        });
+    for (const drawing of Drawing) {
+        test('a window without the focus shows the first frame and stands; focused, it goes on from the next; ' +
+            drawing.way, Limits, async () => {
+                // A fresh browser's first tab is shown but does not have the focus.
+                const session = await startBrowser(pageFolder);
+                try {
+                    const [page] = await session.browser.pages();
+                    await load(page, session.url, { width: 640, height: 480 }, drawing);
+                    assert.equal(await page.evaluate(() => document.hasFocus()), false, 'the window has the focus');
+                    await watchFrames(page);
+                    await sleep(StandMs);
+                    const { refreshes, frames } = await watched(page);
+                    assert.ok(refreshes >= 5, `only ${refreshes} display refreshes in ${StandMs} ms`);
+                    assert.deepEqual(frames, [0], `over ${refreshes} refreshes`);
+                    assert.equal(frameInScreenshot(await page.screenshot()), 0);
+                    await page.bringToFront();
+                    await assertFramesFollow(page, 4, 0);
+                } finally {
+                    await session.close();
+                }
+            });
+    }
 
     describe('hidden', () => {
         let session;
@@ -249,21 +270,27 @@ describe('standing and going on', () => {
                 },
             },
         ]) {
-            test(`${way.name}: stands at one frame; shown again, goes on from the next`, Limits, async () => {
-                const page = await session.browser.newPage();
-                await load(page, session.url, { width: 640, height: 480 });
-                await watchFrames(page);
-                await assertFramesFollow(page, 3);
-                const comeBack = await way.leave(page);
-                await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
-                const k = await canvasFrame(page);
-                await sleep(StandMs);
-                assert.equal(await canvasFrame(page), k, `the picture moved while hidden`);
-                await watchAfresh(page);
-                await comeBack();
-                await assertFramesFollow(page, 4, k);
-                await page.close();
-            });
+            for (const drawing of Drawing) {
+                test(`${way.name}, ${drawing.way}: stands; shown again, goes on from the next`, Limits, async () => {
+                    const page = await session.browser.newPage();
+                    await load(page, session.url, { width: 640, height: 480 }, drawing);
+                    await watchFrames(page);
+                    await assertFramesFollow(page, 3);
+                    const comeBack = await way.leave(page);
+                    let k;
+                    try {
+                        await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
+                        k = await canvasFrame(page);
+                        await sleep(StandMs);
+                        assert.equal(await canvasFrame(page), k, `the picture moved while hidden`);
+                        await watchAfresh(page);
+                    } finally {
+                        await comeBack();
+                    }
+                    await assertFramesFollow(page, 4, k);
+                    await page.close();
+                });
+            }
         }
     });
 });
