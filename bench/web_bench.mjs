@@ -4,17 +4,17 @@
 // - RenderFrame and the conversion to canvas bytes in the browser, in a module instance of the
 //   benchmark's own: called back to back after a warm-up, against plasma_bench32's RenderFrame32
 //   and plasma_rgba_bench's ToRgba32; and called once per display refresh, as the page calls them;
-// - the animating page's main-thread time: its requestAnimationFrame callback, and all the tasks
-//   of its main thread, each beside the same for a page whose callback draws nothing;
+// - the animating page's time: the requestAnimationFrame callbacks and all the tasks of its main
+//   thread, and the callbacks of its worker, beside the same for the page kept on its own thread
+//   and for a page whose callbacks draw nothing;
 // - the module's size, plain and gzipped.
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 
-import { startBrowser } from '../tests/web/browser.mjs';
+import { servePages } from './web_pages.mjs';
 
 const [webBuild = 'build/web', nativeBuild = 'build/native'] = process.argv.slice(2);
 const Runs = 5;
@@ -81,11 +81,6 @@ function timeCallbacks() {
     });
 }
 
-// Keeps the page from handing its canvas to a worker: it then draws on its own thread.
-function withoutWorker() {
-    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
-}
-
 // Microseconds per frame of an animating page, run by run: the requestAnimationFrame callbacks
 // and all the tasks of its main thread, and the callbacks of its worker if it has one. A worker's
 // callbacks are timed from its second frame on: it is reached only once it runs.
@@ -136,20 +131,14 @@ const native = {
     toRgba: nativeMicroseconds('plasma_rgba_bench', 'ToRgba32'),
 };
 
-// The page, and beside it one whose animation frames draw nothing, served alike.
-const folder = mkdtempSync(join(tmpdir(), 'plasma-bench-'));
-cpSync(page, folder, { recursive: true });
-writeFileSync(join(folder, 'idle.html'), '<!doctype html><html><body style="margin: 0; background: #000">' +
-    '<script>requestAnimationFrame(function idle() { requestAnimationFrame(idle); });</script></body></html>\n');
-const session = await startBrowser(folder);
+const session = await servePages(webBuild);
 try {
-    const pages = {
-        'the page': await animatingPage(session.browser, session.url),
-        'the page, drawing on its own thread': await animatingPage(session.browser, session.url, withoutWorker),
-        'a page that draws nothing': await animatingPage(session.browser, `${session.url}idle.html`),
-    };
+    const pages = {};
+    for (const { name, url, setUp } of session.pages) {
+        pages[name] = await animatingPage(session.browser, url, setUp);
+    }
     const timing = await session.browser.newPage();
-    await timing.goto(`${session.url}idle.html`);
+    await timing.goto(session.idleUrl);
     await timing.bringToFront();
     const browser = await timing.evaluate(timeModule, Runs);
 
@@ -174,5 +163,4 @@ try {
     console.log(`The module: ${wasm.length} bytes, ${gzipSync(wasm, { level: 9 }).length} gzipped`);
 } finally {
     await session.close();
-    rmSync(folder, { recursive: true, force: true });
 }

@@ -5,12 +5,9 @@
 // tasks of the page's main thread and of its worker, and the trace events that take the most of it
 // (self time: an event's time less that of the events inside it). Tracing slows the browser down,
 // so these times are larger than web_bench.mjs's; they tell where the time goes.
-import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { startBrowser } from '../tests/web/browser.mjs';
+import { servePages } from './web_pages.mjs';
 
 const [webBuild = 'build/web'] = process.argv.slice(2);
 const Categories = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc',
@@ -69,19 +66,12 @@ async function tracePage(browser, url, before = () => {}) {
     return { frames, main, worker };
 }
 
-const folder = mkdtempSync(join(tmpdir(), 'plasma-trace-'));
-cpSync(join(webBuild, 'page'), folder, { recursive: true });
-writeFileSync(join(folder, 'idle.html'), '<!doctype html><html><body style="margin: 0; background: #000">' +
-    '<script>requestAnimationFrame(function idle() { requestAnimationFrame(idle); });</script></body></html>\n');
-const session = await startBrowser(folder);
+const session = await servePages(webBuild);
 try {
-    const pages = {
-        'the page': await tracePage(session.browser, session.url),
-        'the page, drawing on its own thread': await tracePage(session.browser, session.url, () => {
-            delete HTMLCanvasElement.prototype.transferControlToOffscreen;
-        }),
-        'a page that draws nothing': await tracePage(session.browser, `${session.url}idle.html`),
-    };
+    const pages = {};
+    for (const { name, url, setUp } of session.pages) {
+        pages[name] = await tracePage(session.browser, url, setUp);
+    }
     console.log(`${await session.browser.version()}, headless, software rendering, traced\n`);
     for (const [name, { frames, main, worker }] of Object.entries(pages)) {
         for (const [thread, times] of [['main thread', main], ['worker', worker]]) {
@@ -98,5 +88,4 @@ try {
     }
 } finally {
     await session.close();
-    rmSync(folder, { recursive: true, force: true });
 }

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, test } from 'node:test';
 
-import { startBrowser } from './browser.mjs';
+import { startBrowser, withoutWorker } from './browser.mjs';
 import { FrameCount, Height, Width, canvasHash, frameInScreenshot, framesByHash, nativeFrames } from './frames.mjs';
 
 const pageFolder = process.env.PLASMA_PAGE ?? 'build/web/page';
@@ -35,12 +35,7 @@ before(() => {
 // of how it draws run both ways.
 const Drawing = [
     { way: 'drawn by a worker', setUp: () => {} },
-    {
-        way: 'drawn on the page\'s own thread',
-        setUp: () => {
-            delete HTMLCanvasElement.prototype.transferControlToOffscreen;
-        },
-    },
+    { way: 'drawn on the page\'s own thread', setUp: withoutWorker },
 ];
 
 // Loads the page into `page`, drawn the given way, waits for its first frame, and gives it ways to
