@@ -4,17 +4,17 @@
 // - RenderFrame and the conversion to canvas bytes in the browser, in a module instance of the
 //   benchmark's own: called back to back after a warm-up, against plasma_bench32's RenderFrame32
 //   and plasma_rgba_bench's ToRgba32; and called once per display refresh, as the page calls them;
-// - the animating page's main-thread time: its requestAnimationFrame callback, and all the tasks
-//   of its main thread, each beside the same for a page whose callback draws nothing;
+// - the animating page's time: the requestAnimationFrame callbacks and all the tasks of its main
+//   thread, and the callbacks of its worker, beside the same for the page kept on its own thread
+//   and for a page whose callbacks draw nothing;
 // - the module's size, plain and gzipped.
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 
-import { startBrowser } from '../tests/web/browser.mjs';
+import { servePages } from './web_pages.mjs';
 
 const [webBuild = 'build/web', nativeBuild = 'build/native'] = process.argv.slice(2);
 const Runs = 5;
@@ -69,11 +69,11 @@ async function timeModule(runs) {
     return times;
 }
 
-// Before the page's own script: times every requestAnimationFrame callback.
+// In a page or a worker, before its own script: times every requestAnimationFrame callback.
 function timeCallbacks() {
-    const request = window.requestAnimationFrame.bind(window);
-    const callbacks = window.benchCallbacks = { count: 0, ms: 0 };
-    window.requestAnimationFrame = callback => request(time => {
+    const request = self.requestAnimationFrame.bind(self);
+    const callbacks = self.benchCallbacks = { count: 0, ms: 0 };
+    self.requestAnimationFrame = callback => request(time => {
         const start = performance.now();
         callback(time);
         callbacks.ms += performance.now() - start;
@@ -81,12 +81,16 @@ function timeCallbacks() {
     });
 }
 
-// Main-thread microseconds per frame of an animating page, run by run: its callbacks and all its
-// tasks.
-async function animatingPage(browser, url) {
+// Microseconds per frame of an animating page, run by run: the requestAnimationFrame callbacks
+// and all the tasks of its main thread, and the callbacks of its worker if it has one. A worker's
+// callbacks are timed from its second frame on: it is reached only once it runs.
+async function animatingPage(browser, url, before = () => {}) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 960, deviceScaleFactor: 1 });
     await page.evaluateOnNewDocument(timeCallbacks);
+    await page.evaluateOnNewDocument(before);
+    const workers = [];
+    page.on('workercreated', worker => workers.push(worker.evaluate(timeCallbacks).then(() => worker)));
     await page.goto(url);
     await page.bringToFront();
     const cdp = await page.createCDPSession();
@@ -94,17 +98,26 @@ async function animatingPage(browser, url) {
     const taskSeconds = async () =>
         (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
     await sleep(1000);
+    const [worker] = await Promise.all(workers);
+    const callbacks = async () => ({
+        main: await page.evaluate(() => ({ ...self.benchCallbacks })),
+        worker: worker ? await worker.evaluate(() => ({ ...self.benchCallbacks })) : { count: 0, ms: 0 },
+    });
     const runs = [];
     for (let run = 0; run < Runs; ++run) {
-        const before = { callbacks: await page.evaluate(() => ({ ...window.benchCallbacks })), task: await taskSeconds() };
+        const before = { callbacks: await callbacks(), task: await taskSeconds() };
         await sleep(3000);
         const task = await taskSeconds();
-        const callbacks = await page.evaluate(() => ({ ...window.benchCallbacks }));
-        const frames = callbacks.count - before.callbacks.count;
+        const after = await callbacks();
+        // Frames: the drawing side's callbacks (the idle page's are its own).
+        const drawing = worker ? 'worker' : 'main';
+        const frames = after[drawing].count - before.callbacks[drawing].count;
+        const perFrame = side => (after[side].ms - before.callbacks[side].ms) * 1000 / frames;
         runs.push({
             rate: frames / 3,
-            callback: (callbacks.ms - before.callbacks.ms) * 1000 / frames,
+            callback: perFrame('main'),
             task: (task - before.task) * 1e6 / frames,
+            worker: worker ? perFrame('worker') : NaN,
         });
     }
     await page.close();
@@ -118,17 +131,14 @@ const native = {
     toRgba: nativeMicroseconds('plasma_rgba_bench', 'ToRgba32'),
 };
 
-// The page, and beside it one whose animation frames draw nothing, served alike.
-const folder = mkdtempSync(join(tmpdir(), 'plasma-bench-'));
-cpSync(page, folder, { recursive: true });
-writeFileSync(join(folder, 'idle.html'), '<!doctype html><html><body style="margin: 0; background: #000">' +
-    '<script>requestAnimationFrame(function idle() { requestAnimationFrame(idle); });</script></body></html>\n');
-const session = await startBrowser(folder);
+const session = await servePages(webBuild);
 try {
-    const plasma = await animatingPage(session.browser, session.url);
-    const idle = await animatingPage(session.browser, `${session.url}idle.html`);
+    const pages = {};
+    for (const { name, url, setUp } of session.pages) {
+        pages[name] = await animatingPage(session.browser, url, setUp);
+    }
     const timing = await session.browser.newPage();
-    await timing.goto(`${session.url}idle.html`);
+    await timing.goto(session.idleUrl);
     await timing.bringToFront();
     const browser = await timing.evaluate(timeModule, Runs);
 
@@ -140,16 +150,17 @@ try {
         console.log(`| ${what} | ${us(inBrowser)} | ${us(native[name])} | ${(inBrowser / native[name]).toFixed(2)} | ` +
             `${us(median(browser.refreshed.map(run => run[name])))} |`);
     }
-    console.log('\n| main thread per frame, 1280 x 960 window | the plasma page | a page that draws nothing | difference |');
-    console.log('|---|---|---|---|');
-    for (const [what, name] of [['requestAnimationFrame callback', 'callback'], ['all tasks', 'task']]) {
-        const [mine, baseline] = [median(plasma.map(run => run[name])), median(idle.map(run => run[name]))];
-        console.log(`| ${what} | ${us(mine)} | ${us(baseline)} | ${us(mine - baseline)} |`);
+    const columns = Object.keys(pages);
+    console.log(`\n| per frame, 1280 x 960 window | ${columns.join(' | ')} |`);
+    console.log(`|---|${columns.map(() => '---|').join('')}`);
+    for (const [what, name] of [['main thread: requestAnimationFrame callbacks', 'callback'],
+        ['main thread: all tasks', 'task'], ['worker: requestAnimationFrame callbacks', 'worker']]) {
+        const cells = columns.map(column => median(pages[column].map(run => run[name])));
+        console.log(`| ${what} | ${cells.map(cell => Number.isNaN(cell) ? '-' : us(cell)).join(' | ')} |`);
     }
-    console.log(`\nFrames a second: ${median(plasma.map(run => run.rate)).toFixed(1)} (the plasma page), ` +
-        `${median(idle.map(run => run.rate)).toFixed(1)} (the idle page)`);
+    console.log(`\nFrames a second: ${columns.map(column => `${median(pages[column].map(run => run.rate)).toFixed(1)} ` +
+        `(${column})`).join(', ')}`);
     console.log(`The module: ${wasm.length} bytes, ${gzipSync(wasm, { level: 9 }).length} gzipped`);
 } finally {
     await session.close();
-    rmSync(folder, { recursive: true, force: true });
 }

@@ -51,3 +51,9 @@ export async function startBrowser(pageFolder) {
         },
     };
 }
+
+// Run in a page before its own script: keeps the plasma page from handing its canvas to a worker,
+// so that it draws on its own thread, as in a browser that cannot hand a canvas over.
+export function withoutWorker() {
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+}
