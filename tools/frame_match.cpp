@@ -1,10 +1,14 @@
 // Tells which of the 256 frames a screenshot shows:
-//     frame_match8 SCREENSHOT.ppm [NEAREST.ppm]   (frame_match32 alike; binary PPM, 8-bit samples)
-// A 320 x 200 screenshot is the display mode itself, pixel for pixel. A larger one is a screen on
-// which the frame fills the largest centred 4:3 rectangle, each pixel a block of one colour where
-// the blocks are whole, black around it. Prints the frame number (0 = the first frame shown) and
-// exits 0; else prints what differs, writes the nearest frame to NEAREST.ppm if given, exits 1.
+//     frame_match8 SCREENSHOT.ppm [NEAREST.ppm] [--except=X,Y,W,H]
+// (frame_match32 alike; binary PPM, 8-bit samples). A 320 x 200 screenshot is the display mode
+// itself, pixel for pixel. A larger one is a screen on which the frame fills the largest centred
+// 4:3 rectangle, each pixel a block of one colour where the blocks are whole, black around it.
+// --except names a rectangle of the screen that another window covers: its pixels, and the frame
+// pixels whose blocks it touches, are not looked at. Prints the frame number (0 = the first frame
+// shown) and exits 0; else prints what differs, writes the nearest frame to NEAREST.ppm if given,
+// exits 1.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,10 +64,27 @@ Described Describe(const Rgb& c)
     return text;
 }
 
-// The 320 x 200 colours the screenshot shows, or an empty vector with the reason printed.
-std::vector<Rgb> ShownFrame(const Image& shot)
+// A rectangle of the screenshot left out of the comparison; empty unless --except names one.
+struct Covered {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    bool Contains(int x, int y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
+    bool Touches(int x0, int y0, int x1, int y1) const
+    {
+        return x0 < X + Width && X < x1 && y0 < Y + Height && Y < y1;
+    }
+};
+
+// The 320 x 200 colours the screenshot shows, or an empty vector with the reason printed; known[i]
+// tells whether frame pixel i was seen (not under the covered rectangle).
+std::vector<Rgb> ShownFrame(const Image& shot, const Covered& covered, std::vector<bool>& known)
 {
+    known.assign(std::size_t(ScreenWidth) * ScreenHeight, true);
     if (shot.Width == ScreenWidth && shot.Height == ScreenHeight) {
+        for (int y = 0; y < ScreenHeight; ++y) {
+            for (int x = 0; x < ScreenWidth; ++x) {
+                known[std::size_t(y) * ScreenWidth + x] = !covered.Contains(x, y);
+            }
+        }
         return shot.Pixels;
     }
     int width = shot.Width;
@@ -78,7 +99,7 @@ std::vector<Rgb> ShownFrame(const Image& shot)
     for (int y = 0; y < shot.Height; ++y) {
         for (int x = 0; x < shot.Width; ++x) {
             const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-            if (!inside && !(shot.At(x, y) == Rgb{0, 0, 0})) {
+            if (!inside && !covered.Contains(x, y) && !(shot.At(x, y) == Rgb{0, 0, 0})) {
                 std::printf("not black outside the %dx%d picture at %d,%d: %s\n", width, height, x, y,
                             Describe(shot.At(x, y)).c_str());
                 return {};
@@ -95,6 +116,10 @@ std::vector<Rgb> ShownFrame(const Image& shot)
             const int x1 = left + (sx + 1) * width / ScreenWidth;
             const int y0 = top + sy * height / ScreenHeight;
             const int y1 = top + (sy + 1) * height / ScreenHeight;
+            if (covered.Touches(x0, y0, x1, y1)) {
+                known[std::size_t(sy) * ScreenWidth + sx] = false;
+                continue;
+            }
             const Rgb middle = shot.At((x0 + x1) / 2, (y0 + y1) / 2);
             seen[std::size_t(sy) * ScreenWidth + sx] = middle;
             for (int y = y0; wholeBlocks && y < y1; ++y) {
@@ -116,11 +141,25 @@ std::vector<Rgb> ShownFrame(const Image& shot)
 int main(int argc, char** argv)
 {
     Image shot;
-    if (argc < 2 || argc > 3 || !ReadPpm(argv[1], shot)) {
-        std::fprintf(stderr, "usage: %s SCREENSHOT.ppm [NEAREST.ppm] (binary PPM, 8-bit samples)\n", argv[0]);
+    Covered covered;
+    const char* nearestPath = nullptr;
+    bool understood = argc >= 2 && ReadPpm(argv[1], shot);
+    for (int i = 2; understood && i < argc; ++i) {
+        if (std::strncmp(argv[i], "--except=", 9) == 0) {
+            understood = std::sscanf(argv[i] + 9, "%d,%d,%d,%d", &covered.X, &covered.Y, &covered.Width,
+                                     &covered.Height) == 4;
+        } else {
+            understood = nearestPath == nullptr;
+            nearestPath = argv[i];
+        }
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: %s SCREENSHOT.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n",
+                     argv[0]);
         return 2;
     }
-    const std::vector<Rgb> seen = ShownFrame(shot);
+    std::vector<bool> known;
+    const std::vector<Rgb> seen = ShownFrame(shot, covered, known);
     if (seen.empty()) {
         return 1;
     }
@@ -133,7 +172,7 @@ int main(int argc, char** argv)
         std::vector<Rgb> frame = FrameColours(k);
         std::size_t mismatches = 0;
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            mismatches += seen[i] == frame[i] ? 0 : 1;
+            mismatches += !known[i] || seen[i] == frame[i] ? 0 : 1;
         }
         if (mismatches == 0) {
             std::printf("%d\n", k);
@@ -146,15 +185,15 @@ int main(int argc, char** argv)
         }
     }
     std::size_t first = 0;
-    while (seen[first] == nearest[first]) {
+    while (!known[first] || seen[first] == nearest[first]) {
         ++first;
     }
     std::printf("no frame matches; the nearest, frame %d, differs in %zu of %zu pixels, the first at %zu,%zu: %s "
                 "instead of %s\n",
                 nearestFrame, nearestMismatches, seen.size(), first % ScreenWidth, first / ScreenWidth,
                 Describe(seen[first]).c_str(), Describe(nearest[first]).c_str());
-    if (argc == 3) {
-        WritePpm(argv[2], nearest);
+    if (nearestPath != nullptr) {
+        WritePpm(nearestPath, nearest);
     }
     return 1;
 }

@@ -1,14 +1,37 @@
-# Sourced by the end-to-end cases: an Xvfb server of their own, the program under test, screenshots.
-# Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL
+# Sourced by the end-to-end cases: the servers of their own set-up, the program under test,
+# screenshots. Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL [SETUP [ROUTE]]
+#   SETUP  bare (an Xvfb alone, the default), openbox, weston, weston-scale2 or xwayland (desktop.sh)
+#   ROUTE  the presenting route the stand-in is made to take: xrender, framebuffer or renderer;
+#          default (or none) leaves the choice to it
 set -u
 
 PROGRAM=$1
 SCREEN_MATCH=$2
 X_TOOL=$3
+SETUP=${4:-bare}
+ROUTE=${5:-default}
+[ "$ROUTE" = none ] && ROUTE=default
+
+# Weston starts XWayland on the lowest display number it finds free, racing every other X server
+# on this machine: these set-ups run in namespaces of their own, with their own /tmp (so their own
+# display numbers and lock files), network (so their own abstract sockets) and processes (so
+# nothing they started outlives them).
+case "$SETUP" in
+    weston* | xwayland)
+        if [ -z "${PLASMA_E2E_PRIVATE:-}" ]; then
+            as_root=()
+            [ "$(id -u)" = 0 ] || as_root=(--map-root-user)
+            exec unshare "${as_root[@]}" --mount --net --pid --fork --kill-child env PLASMA_E2E_PRIVATE=1 \
+                bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec bash "$@"' private "$0" "$@"
+        fi
+        ;;
+esac
+
 WORK=$(mktemp -d)
 XVFB_PID=
 PROGRAM_PID=
 PROGRAM_EXIT=
+SERVER_PIDS=()
 
 fail() {
     echo "FAIL: $*" >&2
@@ -16,11 +39,25 @@ fail() {
         echo "--- the program's stderr:" >&2
         cat "$WORK/stderr" >&2
     fi
+    local log
+    for log in weston.log openbox.log decoy_out; do
+        if [ -s "$WORK/$log" ]; then
+            echo "--- the end of $log:" >&2
+            tail -n 15 "$WORK/$log" >&2
+        fi
+    done
     exit 1
 }
 
 cleanup() {
+    # A case's helper window reads its stdin from descriptor 4, and ends when it closes.
+    exec 4>&-
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    # The servers started on top of the Xvfb go first, the Xvfb last.
+    local pid
+    for pid in ${SERVER_PIDS[@]+"${SERVER_PIDS[@]}"}; do
+        kill "$pid" 2>/dev/null
+    done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
@@ -43,14 +80,51 @@ start_xvfb() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
-# start_program: runs it in the background with its stderr kept; WINDOW is its window once shown.
+# The program's environment and its X display, as the set-up gives them (desktop.sh); on the bare
+# Xvfb it is the one the tools see.
+PROGRAM_ENV=()
+PROGRAM_DISPLAY=
+PROGRAM_ON=x11
+
+# start_program: runs it in the background with its stderr kept; once it is shown, WINDOW is its
+# X window (on Wayland there is none to find, so it waits for the picture on the screen instead).
 start_program() {
-    "$PROGRAM" 2>"$WORK/stderr" &
+    env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" &
     PROGRAM_PID=$!
-    WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name '^Velmora$' 2>/dev/null | head -n1)
-    [ -n "$WINDOW" ] || fail "no Velmora window appeared"
+    WINDOW=
+    if [ "$PROGRAM_ON" = wayland ]; then
+        wait_for_picture 10
+    else
+        WINDOW=$(DISPLAY=${PROGRAM_DISPLAY:-$DISPLAY} timeout 10 xdotool search --sync --onlyvisible \
+            --name '^Velmora$' 2>/dev/null | head -n1)
+        [ -n "$WINDOW" ] || fail "no Velmora window appeared"
+    fi
     # The first frames are on the screen well within this.
     sleep 0.5
+}
+
+# wait_for_picture SECONDS: until the screen shows a frame of the plasma.
+wait_for_picture() {
+    local tries=$(( $1 * 5 ))
+    while [ "$tries" -gt 0 ]; do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before its picture was shown"
+        import -window root -depth 8 "ppm:$WORK/waiting.ppm" 2>/dev/null &&
+            "$SCREEN_MATCH" "$WORK/waiting.ppm" >/dev/null && return 0
+        tries=$((tries - 1))
+        sleep 0.2
+    done
+    fail "no frame of the plasma on the screen $1 s after the start: $("$SCREEN_MATCH" "$WORK/waiting.ppm")"
+}
+
+# said_nothing: the program wrote nothing on stderr but the stand-in's trace.
+said_nothing() { ! grep -qv '^plasma-sdl: ' "$WORK/stderr"; }
+
+# check_route: where a route was forced, the trace names it and no other.
+check_route() {
+    [ "$ROUTE" = default ] && return 0
+    local taken
+    taken=$(sed -n 's/^plasma-sdl: route //p' "$WORK/stderr" | sort -u | tr '\n' ' ')
+    [ "$taken" = "$ROUTE " ] || fail "route $ROUTE forced, the trace names: ${taken:-none}"
 }
 
 # wait_exit SECONDS: waits for the program to end; PROGRAM_EXIT is its exit code.
@@ -79,3 +153,5 @@ frame_on_screen() {
 
 # frames_between A B: how many frames B is past A (frames repeat after 256).
 frames_between() { echo $(( ($2 - $1 + 256) % 256 )); }
+
+. "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
