@@ -8,9 +8,6 @@ Screen TheScreen;
 
 namespace {
 
-constexpr int ModeWidth = 320;
-constexpr int ModeHeight = 200;
-
 SDL_Window* ExclusiveSdlWindow()
 {
     Window* window = FindWindow(TheScreen.Exclusive);
@@ -137,7 +134,7 @@ public:
         TheScreen.Pitch = (ModeWidth * bytesPerPixel + 63) / 64 * 64;
         TheScreen.Memory.assign(static_cast<std::size_t>(TheScreen.Pitch) * ModeHeight, 0);
         TheScreen.Depth = static_cast<int>(dwBpp);
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; i < PaletteSize; ++i) {
             // Until a palette is set, indexes show as greys.
             TheScreen.Palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
         }
@@ -178,7 +175,7 @@ void OnExposed(HWND hwnd)
         // The last frame stays on the screen, also while another window has the focus; before
         // the first one the window is left as the window system clears it.
         if (!TheScreen.Locked && TheScreen.FramesShown > 0) {
-            Present(TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette);
+            Present({TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette});
         }
     }
 }

@@ -12,7 +12,6 @@ namespace {
 
 std::int64_t PeriodNs = 1'000'000'000 / 60;
 std::int64_t AnchorNs = -1; // the first refresh waited for; the others follow at whole periods
-bool PresentedSinceWait = false;
 
 std::int64_t NowNs()
 {
@@ -32,32 +31,28 @@ void SleepUntil(std::int64_t deadlineNs)
 
 } // namespace
 
-void StartPacing(SDL_Window* window)
+int RefreshRate(SDL_Window* window)
 {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
-    int refresh = 0;
-    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0) {
-        refresh = mode.refresh_rate;
-    }
+    return SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                                    : 0;
+}
+
+void StartPacing(SDL_Window* window)
+{
+    int refresh = RefreshRate(window);
     if (refresh <= 0) {
         refresh = 60;
     }
     PeriodNs = 1'000'000'000 / refresh;
     AnchorNs = -1;
-    PresentedSinceWait = false;
     Trace("refresh %d Hz", refresh);
 }
 
 void WaitForNextRefresh()
 {
-    ConfirmSync();
-    if (PresentWaitsForBlank()) {
-        // The last present returned as the refresh began; without one, present to wait for it.
-        if (!PresentedSinceWait) {
-            PresentAgain();
-        }
-        PresentedSinceWait = false;
+    if (WaitedForBlankByPresenting()) {
         return;
     }
     const std::int64_t now = NowNs();
@@ -69,7 +64,5 @@ void WaitForNextRefresh()
     const std::int64_t next = AnchorNs + ((now - AnchorNs) / PeriodNs + 1) * PeriodNs;
     SleepUntil(next);
 }
-
-void NotePresented() { PresentedSinceWait = true; }
 
 } // namespace sdl_platform

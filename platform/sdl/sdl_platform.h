@@ -7,10 +7,16 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace sdl_platform {
+
+// The one display mode, and the size of a palette.
+constexpr int ModeWidth = 320;
+constexpr int ModeHeight = 200;
+constexpr int PaletteSize = 256;
 
 // --- Video (sdl_video.cpp) ---------------------------------------------------------------------
 
@@ -62,7 +68,7 @@ struct Screen {
     LPDIRECTDRAWSURFACE Primary = nullptr; // the primary surface while it exists
     bool Lost = false;                  // the primary surface lost its memory to another window
     bool Locked = false;
-    PALETTEENTRY Palette[256] = {};     // through which 8-bit indexes are shown
+    PALETTEENTRY Palette[PaletteSize] = {};     // through which 8-bit indexes are shown
     std::uint64_t FramesShown = 0;      // unlocks that reached the screen, for the trace
 };
 extern Screen TheScreen;
@@ -80,45 +86,65 @@ void ShowScreen();
 LPDIRECTDRAWSURFACE CreatePrimarySurface();
 LPDIRECTDRAWPALETTE CreatePaletteObject(const PALETTEENTRY* entries);
 
-// --- Presenting (sdl_present.cpp) ----------------------------------------------------------------
+// --- Presenting (sdl_route_chooser.cpp chooses the route; sdl_route_*.cpp present) -----------------
 
-// Takes over the window's picture for the mode: the renderer with the driver's vertical sync
-// where the driver truly syncs and draws in hardware, else the X server's RENDER extension, else
-// the window's own framebuffer.
+// The screen's pixels as the program left them, to be put on the window.
+struct Frame {
+    const std::uint8_t* Pixels = nullptr; // ModeWidth x ModeHeight at Depth, rows Pitch bytes apart
+    LONG Pitch = 0;
+    int Depth = 0;
+    const PALETTEENTRY* Palette = nullptr; // PaletteSize entries, at 8 bits
+};
+
+// One way of putting the frame on the window, scaled to the largest centred 4:3 rectangle with
+// each pixel a sharp block, black around it. Each route keeps its own state in its own file.
+struct PresentingRoute {
+    const char* Name; // as the trace and PLASMA_SDL_ROUTE call it
+    // Takes the window's picture over; false, with nothing left behind, where it cannot here.
+    // Forced, a route takes what it would otherwise leave to the next one.
+    bool (*Open)(SDL_Window* window, bool forced);
+    // Null frame: the last one once more. repaintAll: the whole window anew, black around the picture.
+    void (*Present)(const Frame* frame, bool repaintAll);
+    // Whether presenting returns only as the display's vertical blank begins.
+    bool (*WaitsForBlank)();
+    void (*Close)();
+};
+// The renderer with the driver's vertical sync, where the driver draws in hardware and truly syncs.
+extern const PresentingRoute RendererRoute;
+// The X server scales the frame through its RENDER extension (X11 only).
+extern const PresentingRoute XRenderRoute;
+// The frame is scaled here, into memory the window system shows as it is.
+extern const PresentingRoute FramebufferRoute;
+
+// Takes over the window's picture for the mode by the first route that opens, or by the one that
+// PLASMA_SDL_ROUTE names, with no other then.
 bool OpenPresenter(SDL_Window* window);
 void ClosePresenter();
-// Puts the 320 x 200 pixels on the window, scaled to the largest centred 4:3 rectangle.
-void Present(const std::uint8_t* pixels, LONG pitch, int depth, const PALETTEENTRY* palette);
+// Puts the frame on the window.
+void Present(const Frame& frame);
 // The next Present repaints the whole window, black around the picture.
 void RepaintAll();
-// Whether presenting itself waits for the vertical blank.
-bool PresentWaitsForBlank();
-// Shows the last picture once more, waiting for the vertical blank (renderer only).
-void PresentAgain();
-// Checks, once the window is on the screen, that the driver's sync really keeps to the display's
-// refresh; falls back to the framebuffer and the clock if it doesn't.
-void ConfirmSync();
+// Waits for the next vertical blank by presenting the last frame again, where the route's presenting
+// waits for it (the last present may have done so already); false where the clock must wait instead.
+bool WaitedForBlankByPresenting();
 
 // The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
 SDL_Rect PictureRect(int windowWidth, int windowHeight);
 
-// --- Presenting through the X server's RENDER extension (sdl_x11_render.cpp) ---------------------
+// --- Colours (sdl_pixels.cpp) --------------------------------------------------------------------
 
-// False where the window is no X11 window or the server lacks what it takes.
-bool OpenXRender(SDL_Window* window);
-void CloseXRender();
-// The frame as 0x00RRGGBB words, 320 to a row, to be filled before each present.
-std::uint32_t* XRenderFrameWords();
-// Sends the frame and has the server scale it into the window, black around it if repaintAll.
-void PresentWithXRender(SDL_Window* window, bool repaintAll);
+// The palette's colours as 0x00RRGGBB words, made anew only when the palette changed.
+const std::uint32_t* XrgbPalette(const PALETTEENTRY* palette);
+// The frame as 0x00RRGGBB words, ModeWidth to a row, rows targetPitch bytes apart.
+void CopyAsXrgb(const Frame& frame, std::uint8_t* target, std::ptrdiff_t targetPitch);
 
 // --- Pacing (sdl_pacing.cpp) ---------------------------------------------------------------------
 
+// The refresh rate of the display the window is on, 0 where the display does not tell.
+int RefreshRate(SDL_Window* window);
 // Starts pacing for the display the window is on.
 void StartPacing(SDL_Window* window);
 // Returns when the next refresh of the display begins.
 void WaitForNextRefresh();
-// A frame reached the screen (presenting may have waited for the refresh itself).
-void NotePresented();
 
 } // namespace sdl_platform

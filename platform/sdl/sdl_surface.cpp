@@ -23,7 +23,7 @@ public:
 
     void AddRef() { ++References; }
 
-    PALETTEENTRY Entries[256];
+    PALETTEENTRY Entries[PaletteSize];
 
 private:
     ULONG References = 1;
@@ -61,8 +61,8 @@ public:
         }
         TheScreen.Locked = true;
         lpDDSurfaceDesc->dwFlags |= DDSD_PITCH;
-        lpDDSurfaceDesc->dwWidth = 320;
-        lpDDSurfaceDesc->dwHeight = 200;
+        lpDDSurfaceDesc->dwWidth = ModeWidth;
+        lpDDSurfaceDesc->dwHeight = ModeHeight;
         lpDDSurfaceDesc->lPitch = TheScreen.Pitch;
         lpDDSurfaceDesc->lpSurface = TheScreen.Memory.data();
         lpDDSurfaceDesc->ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
@@ -137,7 +137,7 @@ LPDIRECTDRAWPALETTE CreatePaletteObject(const PALETTEENTRY* entries) { return ne
 void ShowScreen()
 {
     if (TheScreen.Depth != 0 && !TheScreen.Lost) {
-        Present(TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette);
+        Present({TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette});
     }
 }
 

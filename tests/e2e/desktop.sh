@@ -34,18 +34,18 @@ start_setup() {
     if [ "$ROUTE" != default ]; then
         PROGRAM_ENV+=(PLASMA_SDL_ROUTE="$ROUTE" PLASMA_SDL_TRACE=1)
     fi
-    [ "$ROUTE" != renderer ] || skip_without_hardware_gl
+    [ "$ROUTE" != renderer ] || skip_without_gl
 }
 
-# The renderer route exists only where GL is drawn in hardware; a software rasterizer (the only GL
-# of Xvfb, or of Weston without a GPU) is not one.
-skip_without_hardware_gl() {
+# The renderer route needs a GL context; a software rasterizer (the only GL of Xvfb, or of Weston
+# without a GPU) gives one too, and the route, forced, presents through it.
+skip_without_gl() {
     local found
-    found=$(env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PLASMA_E2E_GL_PROBE" 2>&1)
-    case "$found" in
-        hardware*) ;;
-        *) echo "SKIP: the renderer route needs GL drawn in hardware; this display offers: $found"; exit 77 ;;
-    esac
+    found=$(env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PLASMA_E2E_GL_PROBE" 2>&1) || {
+        echo "SKIP: the renderer route needs a GL context, and this display gives none: $found"
+        exit 77
+    }
+    echo "GL: $found"
 }
 
 # wait_until SECONDS WHAT COMMAND...: runs the command every 0.1 s until it succeeds.

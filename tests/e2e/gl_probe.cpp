@@ -1,27 +1,15 @@
-// Whether this display gives an OpenGL context drawn in hardware, the one the renderer route needs:
+// Whether this display gives an OpenGL context, which the renderer route needs:
 //     plasma_gl_probe
 // Opens SDL's video as the programs would (SDL_VIDEODRIVER is honoured), makes a hidden GL window,
-// prints "hardware NAME" or "software NAME" with the GL_RENDERER string and exits 0; exits 1 with
-// the reason when there is no GL context at all.
+// prints its GL_RENDERER string and exits 0; prints the reason and exits 1 when there is no GL
+// context to be had.
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 constexpr unsigned RendererName = 0x1F01; // GL_RENDERER
-
-bool Software(const char* name)
-{
-    static const char* const Rasterizers[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"};
-    for (const char* rasterizer : Rasterizers) {
-        if (std::strstr(name, rasterizer) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -41,7 +29,7 @@ int main(int, char**)
         SDL_Quit();
         return 1;
     }
-    std::printf("%s %s\n", Software(name) ? "software" : "hardware", name);
+    std::printf("%s\n", name);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,4 +1,4 @@
-// Presenting on X11 through the RENDER extension: the frame goes to the X server at 320 x 200 and
+// The X RENDER route, on X11: the frame goes to the X server at 320 x 200 and
 // the server scales it, nearest, into the window. Where there is no GPU to scale (Xvfb, a
 // software rasterizer) this keeps the program from writing and sending the whole screen, some
 // 8 MB, every frame; the server scales in about the time it would take to copy that much.
@@ -9,30 +9,30 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
-#include <cstring>
 #include <vector>
 
 namespace sdl_platform {
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 200;
+constexpr int Width = ModeWidth;
+constexpr int Height = ModeHeight;
 
-struct XRender {
+struct XRenderState {
     Display* Connection = nullptr;
     ::Window Target = 0;
-    Pixmap Frame = 0;
+    Pixmap FramePixmap = 0;
     GC FrameGc = nullptr;
     Picture FramePicture = 0;
     Picture TargetPicture = 0;
     XImage* Image = nullptr;
     std::vector<std::uint32_t> Words = std::vector<std::uint32_t>(Width * Height);
+    SDL_Window* Window = nullptr;
     int WindowWidth = 0;
     int WindowHeight = 0;
     SDL_Rect Area = {}; // where the picture goes in the window
 };
-XRender X;
+XRenderState XServer;
 
 // The frame is a pixmap of depth 24 on the window's screen, holding 32-bit words as the frame's
 // words are.
@@ -64,20 +64,20 @@ bool Depth24IsWords(Display* connection, ::Screen* screen)
 
 void Fit(int windowWidth, int windowHeight)
 {
-    X.WindowWidth = windowWidth;
-    X.WindowHeight = windowHeight;
-    X.Area = PictureRect(windowWidth, windowHeight);
+    XServer.WindowWidth = windowWidth;
+    XServer.WindowHeight = windowHeight;
+    XServer.Area = PictureRect(windowWidth, windowHeight);
     // Screen pixel (x, y) of the picture shows frame pixel (x * 320 / width, y * 200 / height),
     // sampled at pixel centres.
-    XTransform transform = {{{XDoubleToFixed(static_cast<double>(Width) / X.Area.w), 0, 0},
-                             {0, XDoubleToFixed(static_cast<double>(Height) / X.Area.h), 0},
+    XTransform transform = {{{XDoubleToFixed(static_cast<double>(Width) / XServer.Area.w), 0, 0},
+                             {0, XDoubleToFixed(static_cast<double>(Height) / XServer.Area.h), 0},
                              {0, 0, XDoubleToFixed(1.0)}}};
-    XRenderSetPictureTransform(X.Connection, X.FramePicture, &transform);
+    XRenderSetPictureTransform(XServer.Connection, XServer.FramePicture, &transform);
 }
 
-} // namespace
+void Close();
 
-bool OpenXRender(SDL_Window* window)
+bool Open(SDL_Window* window, bool)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -98,73 +98,81 @@ bool OpenXRender(SDL_Window* window)
     if (targetFormat == nullptr || frameFormat == nullptr) {
         return false;
     }
-    X.Connection = connection;
-    X.Target = target;
-    X.Frame = XCreatePixmap(connection, target, Width, Height, 24);
-    X.FrameGc = XCreateGC(connection, X.Frame, 0, nullptr);
-    X.FramePicture = XRenderCreatePicture(connection, X.Frame, frameFormat, 0, nullptr);
-    XRenderSetPictureFilter(connection, X.FramePicture, FilterNearest, nullptr, 0);
-    X.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
-    X.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(X.Words.data()),
+    XServer.Window = window;
+    XServer.Connection = connection;
+    XServer.Target = target;
+    XServer.FramePixmap = XCreatePixmap(connection, target, Width, Height, 24);
+    XServer.FrameGc = XCreateGC(connection, XServer.FramePixmap, 0, nullptr);
+    XServer.FramePicture = XRenderCreatePicture(connection, XServer.FramePixmap, frameFormat, 0, nullptr);
+    XRenderSetPictureFilter(connection, XServer.FramePicture, FilterNearest, nullptr, 0);
+    XServer.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
+    XServer.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(XServer.Words.data()),
                            Width, Height, 32, Width * 4);
-    if (X.Image == nullptr) {
-        CloseXRender();
+    if (XServer.Image == nullptr) {
+        Close();
         return false;
     }
     // The words are in this machine's order; Xlib reorders them for a server of the other.
-    X.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
-    X.WindowWidth = 0;
-    X.WindowHeight = 0;
+    XServer.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    XServer.WindowWidth = 0;
+    XServer.WindowHeight = 0;
     XSync(connection, False);
     return true;
 }
 
-void CloseXRender()
+void Close()
 {
-    if (X.Connection == nullptr) {
+    if (XServer.Connection == nullptr) {
         return;
     }
-    if (X.Image != nullptr) {
-        X.Image->data = nullptr; // the words are not Xlib's to free
-        XDestroyImage(X.Image);
+    if (XServer.Image != nullptr) {
+        XServer.Image->data = nullptr; // the words are not Xlib's to free
+        XDestroyImage(XServer.Image);
     }
-    if (X.TargetPicture != 0) {
-        XRenderFreePicture(X.Connection, X.TargetPicture);
+    if (XServer.TargetPicture != 0) {
+        XRenderFreePicture(XServer.Connection, XServer.TargetPicture);
     }
-    if (X.FramePicture != 0) {
-        XRenderFreePicture(X.Connection, X.FramePicture);
+    if (XServer.FramePicture != 0) {
+        XRenderFreePicture(XServer.Connection, XServer.FramePicture);
     }
-    if (X.FrameGc != nullptr) {
-        XFreeGC(X.Connection, X.FrameGc);
+    if (XServer.FrameGc != nullptr) {
+        XFreeGC(XServer.Connection, XServer.FrameGc);
     }
-    if (X.Frame != 0) {
-        XFreePixmap(X.Connection, X.Frame);
+    if (XServer.FramePixmap != 0) {
+        XFreePixmap(XServer.Connection, XServer.FramePixmap);
     }
-    XSync(X.Connection, False);
-    X = XRender{};
+    XSync(XServer.Connection, False);
+    XServer = XRenderState{};
 }
 
-std::uint32_t* XRenderFrameWords() { return X.Words.data(); }
-
-void PresentWithXRender(SDL_Window* window, bool repaintAll)
+void Present(const Frame* frame, bool repaintAll)
 {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    if (width != X.WindowWidth || height != X.WindowHeight) {
+    SDL_GetWindowSize(XServer.Window, &width, &height);
+    if (width != XServer.WindowWidth || height != XServer.WindowHeight) {
         Fit(width, height);
         repaintAll = true;
     }
-    XPutImage(X.Connection, X.Frame, X.FrameGc, X.Image, 0, 0, 0, 0, Width, Height);
+    if (frame != nullptr) {
+        CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Words.data()), Width * 4);
+        XPutImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Image, 0, 0, 0, 0, Width, Height);
+    }
     if (repaintAll) {
         const XRenderColor black = {0, 0, 0, 0xFFFF};
-        XRenderFillRectangle(X.Connection, PictOpSrc, X.TargetPicture, &black, 0, 0, static_cast<unsigned>(width),
+        XRenderFillRectangle(XServer.Connection, PictOpSrc, XServer.TargetPicture, &black, 0, 0, static_cast<unsigned>(width),
                              static_cast<unsigned>(height));
     }
-    XRenderComposite(X.Connection, PictOpSrc, X.FramePicture, None, X.TargetPicture, 0, 0, 0, 0, X.Area.x,
-                     X.Area.y, static_cast<unsigned>(X.Area.w), static_cast<unsigned>(X.Area.h));
+    XRenderComposite(XServer.Connection, PictOpSrc, XServer.FramePicture, None, XServer.TargetPicture, 0, 0, 0, 0, XServer.Area.x,
+                     XServer.Area.y, static_cast<unsigned>(XServer.Area.w), static_cast<unsigned>(XServer.Area.h));
     // The frame is on the screen before the next one is made, and requests cannot pile up.
-    XSync(X.Connection, False);
+    XSync(XServer.Connection, False);
 }
+
+bool WaitsForBlank() { return false; }
+
+} // namespace
+
+const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close};
 
 } // namespace sdl_platform

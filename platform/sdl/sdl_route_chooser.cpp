@@ -1,0 +1,142 @@
+// Which route presents the frame: the first in the fallback order that opens, or the one the
+// diagnostic PLASMA_SDL_ROUTE names (then no other), and the next one once the renderer's sync
+// turns out not to keep to the display.
+#include "sdl_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace sdl_platform {
+
+namespace {
+
+// Best first: the GPU where it syncs; the X server scaling the frame; the frame scaled here.
+const PresentingRoute* const FallbackOrder[] = {&RendererRoute, &XRenderRoute, &FramebufferRoute};
+
+struct ChooserState {
+    SDL_Window* Window = nullptr;
+    const PresentingRoute* Current = nullptr;
+    bool Forced = false;
+    bool RepaintAll = true;
+    bool PresentedSinceWait = false;
+};
+ChooserState Chosen;
+
+bool Take(const PresentingRoute& route)
+{
+    if (!route.Open(Chosen.Window, Chosen.Forced)) {
+        return false;
+    }
+    Chosen.Current = &route;
+    Chosen.RepaintAll = true;
+    Chosen.PresentedSinceWait = false;
+    Trace("route %s", route.Name);
+    return true;
+}
+
+// Takes the first route that opens, from the given place in the fallback order on.
+bool TakeFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < std::size(FallbackOrder); ++i) {
+        if (Take(*FallbackOrder[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const PresentingRoute* RouteNamed(const char* name)
+{
+    for (const PresentingRoute* route : FallbackOrder) {
+        if (std::strcmp(route->Name, name) == 0) {
+            return route;
+        }
+    }
+    return nullptr;
+}
+
+// The renderer is chosen for its sync alone: where that does not keep to the display, the next
+// route presents more cheaply and the clock paces.
+void FallBackFromRenderer()
+{
+    Chosen.Current->Close();
+    Chosen.Current = nullptr;
+    TakeFrom(1);
+}
+
+} // namespace
+
+SDL_Rect PictureRect(int windowWidth, int windowHeight)
+{
+    int width = windowWidth;
+    int height = windowHeight;
+    if (static_cast<long>(windowWidth) * 3 > static_cast<long>(windowHeight) * 4) {
+        width = windowHeight * 4 / 3;
+    } else {
+        height = windowWidth * 3 / 4;
+    }
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+bool OpenPresenter(SDL_Window* window)
+{
+    ClosePresenter();
+    Chosen.Window = window;
+    const char* wanted = std::getenv("PLASMA_SDL_ROUTE");
+    if (wanted != nullptr && wanted[0] != '\0') {
+        Chosen.Forced = true;
+        const PresentingRoute* route = RouteNamed(wanted);
+        if (route == nullptr || !Take(*route)) {
+            Trace("route %s cannot be opened here", wanted);
+            Chosen = ChooserState{};
+            return false;
+        }
+        return true;
+    }
+    if (!TakeFrom(0)) {
+        Chosen = ChooserState{};
+        return false;
+    }
+    return true;
+}
+
+void ClosePresenter()
+{
+    if (Chosen.Current != nullptr) {
+        Chosen.Current->Close();
+    }
+    Chosen = ChooserState{};
+}
+
+void Present(const Frame& frame)
+{
+    if (Chosen.Current == nullptr) {
+        return;
+    }
+    Chosen.Current->Present(&frame, Chosen.RepaintAll);
+    Chosen.RepaintAll = false;
+    Chosen.PresentedSinceWait = true;
+}
+
+void RepaintAll() { Chosen.RepaintAll = true; }
+
+bool WaitedForBlankByPresenting()
+{
+    if (Chosen.Current == nullptr) {
+        return false;
+    }
+    if (!Chosen.Current->WaitsForBlank()) {
+        if (Chosen.Current == &RendererRoute && !Chosen.Forced) {
+            FallBackFromRenderer();
+        }
+        return false;
+    }
+    // The last present returned as the refresh began; without one, present to wait for it.
+    if (!Chosen.PresentedSinceWait) {
+        Chosen.Current->Present(nullptr, false);
+    }
+    Chosen.PresentedSinceWait = false;
+    return true;
+}
+
+} // namespace sdl_platform
