@@ -14,6 +14,8 @@ BACKGROUND="48,96,160"
 # Tools (xdotool, import) talk to DISPLAY, the Xvfb; the program gets PROGRAM_ENV.
 start_setup() {
     start_xvfb "$1"
+    SCREEN_WIDTH=${1%x*}
+    SCREEN_HEIGHT=${1#*x}
     PROGRAM_DISPLAY=$DISPLAY
     case "$SETUP" in
         bare) ;;
@@ -41,11 +43,21 @@ start_setup() {
 # without a GPU) gives one too, and the route, forced, presents through it.
 skip_without_gl() {
     local found
-    found=$(env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PLASMA_E2E_GL_PROBE" 2>&1) || {
+    found=$(env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "${PLASMA_E2E_GL_PROBE:?the GL probe tool}" 2>&1) || {
         echo "SKIP: the renderer route needs a GL context, and this display gives none: $found"
         exit 77
     }
     echo "GL: $found"
+}
+
+# Weston gives the pointer to a window that appears under it only once the pointer moves, and until
+# then draws its own arrow there, over the picture, whatever the program asked. So the pointer moves
+# to the middle of the screen, as a user's would; parked in the corner first, since Weston follows
+# the Xvfb pointer's motion, not its place. Elsewhere the pointer stays where it is.
+point_at_picture() {
+    case "$SETUP" in
+        weston* | xwayland) xdotool mousemove 0 0 mousemove "$((SCREEN_WIDTH / 2))" "$((SCREEN_HEIGHT / 2))" ;;
+    esac
 }
 
 # wait_until SECONDS WHAT COMMAND...: runs the command every 0.1 s until it succeeds.

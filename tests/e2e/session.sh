@@ -46,6 +46,12 @@ fail() {
             tail -n 15 "$WORK/$log" >&2
         fi
     done
+    # PLASMA_E2E_KEEP=DIR keeps the screenshots and logs of a failed case there.
+    if [ -n "${PLASMA_E2E_KEEP:-}" ]; then
+        local kept="$PLASMA_E2E_KEEP/$(basename "$0" .sh).$SETUP.$ROUTE.$$"
+        mkdir -p "$kept" && cp -r "$WORK"/. "$kept"/ 2>/dev/null
+        echo "--- kept in $kept" >&2
+    fi
     exit 1
 }
 
@@ -98,6 +104,7 @@ start_program() {
         WINDOW=$(DISPLAY=${PROGRAM_DISPLAY:-$DISPLAY} timeout 10 xdotool search --sync --onlyvisible \
             --name '^Velmora$' 2>/dev/null | head -n1)
         [ -n "$WINDOW" ] || fail "no Velmora window appeared"
+        point_at_picture
     fi
     # The first frames are on the screen well within this.
     sleep 0.5
@@ -108,6 +115,7 @@ wait_for_picture() {
     local tries=$(( $1 * 5 ))
     while [ "$tries" -gt 0 ]; do
         kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before its picture was shown"
+        point_at_picture
         import -window root -depth 8 "ppm:$WORK/waiting.ppm" 2>/dev/null &&
             "$SCREEN_MATCH" "$WORK/waiting.ppm" >/dev/null && return 0
         tries=$((tries - 1))
@@ -148,7 +156,9 @@ refreshes() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%d", (to - from) * 60
 # frame_on_screen NAME: takes a screenshot and prints the number of the frame it shows.
 frame_on_screen() {
     import -window root -depth 8 "ppm:$WORK/$1.ppm" || fail "no screenshot"
-    "$SCREEN_MATCH" "$WORK/$1.ppm" || fail "screenshot $1 shows no frame of the plasma"
+    local seen
+    seen=$("$SCREEN_MATCH" "$WORK/$1.ppm") || fail "screenshot $1 shows no frame of the plasma: $seen"
+    echo "$seen"
 }
 
 # frames_between A B: how many frames B is past A (frames repeat after 256).
