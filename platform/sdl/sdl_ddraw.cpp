@@ -180,6 +180,16 @@ void OnExposed(HWND hwnd)
     }
 }
 
+void OnShown(HWND hwnd)
+{
+    // A picture at once, black before the first frame: some compositors show, and give the focus
+    // to, only a window that has drawn something, and the frames wait for the focus.
+    if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0 && !TheScreen.Locked) {
+        RepaintAll();
+        Present({TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette});
+    }
+}
+
 void OnResized(HWND hwnd)
 {
     if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0) {

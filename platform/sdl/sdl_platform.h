@@ -47,6 +47,10 @@ HWND HandleOfSdlWindow(Uint32 sdlWindowId);
 extern HWND FocusWindow;
 // Applies the ShowCursor count to SDL once video is open.
 void ApplyCursor();
+// On X11 (sdl_x11_window.cpp): before video opens, asks SDL for windows of the screen's own visual;
+// once a window exists, gives it the screen's colormap, so that the screen is read in one piece.
+void PreferScreenVisual();
+void ShareScreenColormap(SDL_Window* window);
 
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
@@ -76,6 +80,7 @@ extern Screen TheScreen;
 // Window events that concern the screen.
 void OnFocusLost(HWND hwnd);
 void OnExposed(HWND hwnd);
+void OnShown(HWND hwnd);
 void OnResized(HWND hwnd);
 // The window goes away: its screen is given back first.
 void OnWindowDestroyed(HWND hwnd);

@@ -1,6 +1,10 @@
 // The framebuffer route: the frame is scaled here, each source pixel widened to a block of whole
-// screen pixels, straight into the window's framebuffer, which the window system shows as it is.
-// Without a GPU to scale, this is still cheaper than any software renderer.
+// screen pixels, into memory the window system shows as it is. Without a GPU to scale, this is
+// still cheaper than any software renderer. The memory is the window's own framebuffer where SDL
+// has one (X11, shared with the server); where it has none (Wayland) it is a streaming texture of
+// the window's size in device pixels, copied one to one by a renderer, which may well be a
+// software rasterizer: SDL's own stand-in for a framebuffer there has the window's size in logical
+// pixels, which a scaled output would enlarge into uneven blocks.
 #include "sdl_platform.h"
 
 #include <algorithm>
@@ -16,6 +20,8 @@ constexpr int Height = ModeHeight;
 struct FramebufferState {
     SDL_Window* Window = nullptr;
     SDL_Surface* Surface = nullptr; // the window's framebuffer, as last mapped
+    SDL_Renderer* Renderer = nullptr; // where the window has no framebuffer: the texture's
+    SDL_Texture* Texture = nullptr;
     int ScreenWidth = 0;
     int ScreenHeight = 0;
     SDL_Rect Picture = {};
@@ -145,56 +151,145 @@ void Close()
     if (Buffer.Format != nullptr) {
         SDL_FreeFormat(Buffer.Format);
     }
+    if (Buffer.Texture != nullptr) {
+        SDL_DestroyTexture(Buffer.Texture);
+    }
+    if (Buffer.Renderer != nullptr) {
+        SDL_DestroyRenderer(Buffer.Renderer);
+    }
     Buffer = FramebufferState{};
+}
+
+bool OpenTexture(SDL_Window* window)
+{
+    Buffer.Renderer = SDL_CreateRenderer(window, -1, 0);
+    if (Buffer.Renderer == nullptr) {
+        Trace("no renderer for a framebuffer texture: %s", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(Buffer.Renderer, &info) == 0) {
+        Trace("framebuffer texture on the %s renderer", info.name);
+    }
+    return true;
 }
 
 bool Open(SDL_Window* window, bool)
 {
+    Buffer.Window = window;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-        Trace("no usable window framebuffer: %s", surface == nullptr ? SDL_GetError() : "not 32 bits");
+    if (surface == nullptr) {
+        Trace("no window framebuffer: %s", SDL_GetError());
+        if (!OpenTexture(window)) {
+            Close();
+            return false;
+        }
+        return true;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+        Trace("no usable window framebuffer: not 32 bits");
+        Close();
         return false;
     }
-    Buffer.Window = window;
-    Buffer.Surface = nullptr; // mapped on the first present
     if (!IsXrgb(surface->format)) {
         Buffer.Format = SDL_AllocFormat(surface->format->format);
     }
     return true;
 }
 
-void Present(const Frame* frame, bool repaintAll)
+// Where the frame goes this time: the picture's top left in the memory, rows pitch bytes apart;
+// null where there is nothing to draw on. A change of size maps the picture anew, and everything
+// is then repainted.
+std::uint8_t* Lock(bool& repaintAll, int& pitch)
 {
-    // The window's framebuffer is made anew whenever the window changes size.
-    SDL_Surface* surface = SDL_GetWindowSurface(Buffer.Window);
-    if (surface == nullptr || frame == nullptr) {
-        return;
+    if (Buffer.Renderer == nullptr) {
+        // The window's framebuffer is made anew whenever the window changes size.
+        SDL_Surface* surface = SDL_GetWindowSurface(Buffer.Window);
+        if (surface == nullptr) {
+            return nullptr;
+        }
+        if (surface != Buffer.Surface || surface->w != Buffer.ScreenWidth || surface->h != Buffer.ScreenHeight) {
+            Buffer.Surface = surface;
+            MapPicture(surface->w, surface->h);
+            repaintAll = true;
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            return nullptr;
+        }
+        auto* base = static_cast<std::uint8_t*>(surface->pixels);
+        if (repaintAll) {
+            for (int y = 0; y < surface->h; ++y) {
+                std::memset(base + static_cast<std::ptrdiff_t>(y) * surface->pitch, 0,
+                            static_cast<std::size_t>(surface->w) * 4);
+            }
+        }
+        pitch = surface->pitch;
+        return base + static_cast<std::ptrdiff_t>(Buffer.Picture.y) * pitch + Buffer.Picture.x * 4;
     }
-    if (surface != Buffer.Surface || surface->w != Buffer.ScreenWidth || surface->h != Buffer.ScreenHeight) {
-        Buffer.Surface = surface;
-        MapPicture(surface->w, surface->h);
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(Buffer.Renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    if (Buffer.Texture == nullptr || width != Buffer.ScreenWidth || height != Buffer.ScreenHeight) {
+        if (Buffer.Texture != nullptr) {
+            SDL_DestroyTexture(Buffer.Texture);
+        }
+        Buffer.Texture = SDL_CreateTexture(Buffer.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
+                                           height);
+        if (Buffer.Texture == nullptr) {
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(Buffer.Texture, SDL_ScaleModeNearest);
+        MapPicture(width, height);
         repaintAll = true;
     }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    void* pixels = nullptr;
+    if (repaintAll) {
+        // The texture keeps what it was given; the bars need painting only once.
+        if (SDL_LockTexture(Buffer.Texture, nullptr, &pixels, &pitch) != 0) {
+            return nullptr;
+        }
+        for (int y = 0; y < height; ++y) {
+            std::memset(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, 0,
+                        static_cast<std::size_t>(width) * 4);
+        }
+        return static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(Buffer.Picture.y) * pitch +
+               Buffer.Picture.x * 4;
+    }
+    if (SDL_LockTexture(Buffer.Texture, &Buffer.Picture, &pixels, &pitch) != 0) {
+        return nullptr;
+    }
+    return static_cast<std::uint8_t*>(pixels);
+}
+
+void Show(bool repaintAll)
+{
+    if (Buffer.Renderer == nullptr) {
+        if (SDL_MUSTLOCK(Buffer.Surface)) {
+            SDL_UnlockSurface(Buffer.Surface);
+        }
+        if (repaintAll) {
+            SDL_UpdateWindowSurface(Buffer.Window);
+        } else {
+            SDL_UpdateWindowSurfaceRects(Buffer.Window, &Buffer.Picture, 1);
+        }
         return;
     }
-    auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    if (repaintAll) {
-        for (int y = 0; y < surface->h; ++y) {
-            std::memset(base + static_cast<std::ptrdiff_t>(y) * surface->pitch, 0,
-                        static_cast<std::size_t>(surface->w) * 4);
-        }
+    SDL_UnlockTexture(Buffer.Texture);
+    SDL_RenderCopy(Buffer.Renderer, Buffer.Texture, nullptr, nullptr);
+    SDL_RenderPresent(Buffer.Renderer);
+}
+
+void Present(const Frame* frame, bool repaintAll)
+{
+    int pitch = 0;
+    std::uint8_t* topLeft = frame != nullptr ? Lock(repaintAll, pitch) : nullptr;
+    if (topLeft == nullptr) {
+        return;
     }
-    std::uint8_t* topLeft = base + static_cast<std::ptrdiff_t>(Buffer.Picture.y) * surface->pitch + Buffer.Picture.x * 4;
-    Draw(*frame, topLeft, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    if (repaintAll) {
-        SDL_UpdateWindowSurface(Buffer.Window);
-    } else {
-        SDL_UpdateWindowSurfaceRects(Buffer.Window, &Buffer.Picture, 1);
-    }
+    Draw(*frame, topLeft, pitch);
+    Show(repaintAll);
 }
 
 bool WaitsForBlank() { return false; }

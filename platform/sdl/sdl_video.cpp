@@ -70,6 +70,7 @@ bool OpenVideo()
     // The window framebuffer is the display's own memory (shared with the X server), not a texture
     // of a renderer that may well be a software rasterizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    PreferScreenVisual();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
         return false;

@@ -91,7 +91,9 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
     // Without a display the window still takes part in the messages; what would be drawn on it
     // fails later, in DirectDraw.
     if (OpenVideo()) {
-        Uint32 flags = SDL_WINDOW_HIDDEN;
+        // High DPI: on a scaled output the picture is drawn at the device's pixels, each frame pixel
+        // a block of whole device pixels, not enlarged and smoothed by the compositor.
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (dwStyle & WS_POPUP) {
             flags |= SDL_WINDOW_BORDERLESS;
         }
@@ -101,6 +103,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
             Trace("no window: %s", SDL_GetError());
             return NULL;
         }
+        ShareScreenColormap(window->Sdl);
     }
     const HWND handle = reinterpret_cast<HWND>(NextHandle++);
     Windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(window));
@@ -149,6 +152,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     if (window->Sdl != nullptr) {
         if (show) {
             SDL_ShowWindow(window->Sdl);
+            OnShown(hWnd);
             if (FocusWanted == hWnd || FocusWanted == NULL) {
                 FocusWanted = hWnd;
                 TakeFocus(*window);
