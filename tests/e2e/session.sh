@@ -95,7 +95,8 @@ PROGRAM_ON=x11
 # start_program: runs it in the background with its stderr kept; once it is shown, WINDOW is its
 # X window (on Wayland there is none to find, so it waits for the picture on the screen instead).
 start_program() {
-    env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" &
+    # Not holding descriptor 4 open, so that the helper window reading it ends when the case closes it.
+    env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" 4>&- &
     PROGRAM_PID=$!
     WINDOW=
     if [ "$PROGRAM_ON" = wayland ]; then
