@@ -4,26 +4,52 @@
 # until the test gives the focus to the program; under Weston it is a transparent window over the
 # desktop, and Weston gives the focus to the program's window once that window shows anything.
 . "$(dirname "$0")/session.sh"
+export PLASMA_SDL_TRACE=1
 
 start_setup 1920x1080
-mkfifo "$WORK/decoy_in"
-case "$SETUP" in
-    bare) "$X_TOOL" hog ;;
-    weston) WAYLAND_DISPLAY=$WAYLAND_SOCKET "$PLASMA_E2E_WAYLAND_TOOL" decoy ;;
-esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
-exec 4>"$WORK/decoy_in"
-wait_until 10 "the other window got no focus" grep -q ready "$WORK/decoy_out"
+
+# start_other_window: the window that holds the focus before the program starts.
+start_other_window() {
+    rm -f "$WORK/decoy_in" "$WORK/decoy_out"
+    mkfifo "$WORK/decoy_in"
+    case "$SETUP" in
+        bare) "$X_TOOL" hog ;;
+        weston) WAYLAND_DISPLAY=$WAYLAND_SOCKET "$PLASMA_E2E_WAYLAND_TOOL" decoy ;;
+    esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
+    OTHER_PID=$!
+    exec 4>"$WORK/decoy_in"
+    wait_until 10 "the other window got no focus" grep -q ready "$WORK/decoy_out"
+}
+
+start_other_window
 before=$(pixel_at 960 540)
 [ "$before" != 0,0,0 ] || fail "the screen is black already: nothing to tell the first picture from"
 
-start_program
 if [ "$SETUP" = bare ]; then
-    import -window root -depth 8 "ppm:$WORK/first.ppm" || fail "no screenshot"
+    # The X server hands the focus to whoever asks last, and the program asks for it as it shows
+    # its window; on a busy machine the other window may answer late enough for the program to
+    # see the focus for a moment and draw. Such a start says nothing about the first picture, so
+    # it is tried again.
+    for attempt in 1 2 3; do
+        start_program
+        import -window root -depth 8 "ppm:$WORK/first.ppm" || fail "no screenshot"
+        grep -q '^plasma-sdl: surface restored' "$WORK/stderr" || break
+        echo "attempt $attempt: the program had the focus for a moment; again"
+        kill "$PROGRAM_PID"
+        wait "$PROGRAM_PID"
+        PROGRAM_PID=
+        exec 4>&-
+        wait "$OTHER_PID"
+        [ "$attempt" != 3 ] || fail "the other window could not keep the focus in three starts"
+        start_other_window
+    done
     brightest=$(convert "$WORK/first.ppm" -format '%[max]' info:)
     [ "$brightest" = 0 ] || fail "the screen shows $(pixel_at 960 540) in its middle, not the black first picture (before: $before)"
     exec 4>&-
     xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus to the program"
     sleep 0.3
+else
+    start_program
 fi
 first=$(frame_on_screen first) || exit 1
 second=$(frame_on_screen second) || exit 1
