@@ -51,11 +51,8 @@ if [ "$SETUP" = bare ]; then
 else
     start_program
 fi
-first=$(frame_on_screen first) || exit 1
-second=$(frame_on_screen second) || exit 1
-[ "$first" != "$second" ] || fail "the picture stood still at frame $first: the program has no focus"
+# Moving on: it has the focus.
+frames=$(moving_frames) || exit 1
 
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
-echo "$SETUP: the screen was $before, then black, then frames $first and $second"
+end_with_esc
+echo "$SETUP: the screen was $before, then the first picture, then frames $frames"

@@ -54,8 +54,6 @@ missed=$(refreshes "$away_since" "$back_at")
 [ "$most" -lt "$missed" ] && [ $(( most + missed )) -lt 256 ] || fail "too slow to tell ($most frames to take a screenshot)"
 [ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] || fail "frame $after after frame $still: not going on from where it stood"
 
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
+end_with_esc
 exec 4>&-
 echo "$SETUP: stood at frame $away, went on to frame $after, $moved frames in at most $most refreshes"

@@ -27,8 +27,6 @@ for layout in "bar 0 0 200 200" "corner 1580 0 200 200" "middle 910 490 100 100"
     echo "$name window: frames ${frames[*]}"
 done
 
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
+end_with_esc
 said_nothing || fail "the program said something"
 check_route

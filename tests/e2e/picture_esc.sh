@@ -15,13 +15,9 @@ start_program
 if $pointer_seen; then
     [ "$("$X_TOOL" cursor)" = hidden ] || fail "the pointer shows over the program"
 fi
-first=$(frame_on_screen first) || exit 1
-second=$(frame_on_screen second) || exit 1
-[ "$first" != "$second" ] || fail "the picture stood still at frame $first"
+frames=$(moving_frames) || exit 1
 
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
+end_with_esc
 said_nothing || fail "the program said something"
 check_route
-echo "$SETUP, route $ROUTE: frames $first and $second, exit code 0 after Esc"
+echo "$SETUP, route $ROUTE: frames $frames, exit code 0 after Esc"

@@ -162,6 +162,23 @@ frame_on_screen() {
     echo "$seen"
 }
 
+# moving_frames: two screenshots a moment apart show two different frames; prints both numbers.
+# Run as $(moving_frames) || exit 1.
+moving_frames() {
+    local first second
+    first=$(frame_on_screen first) || exit 1
+    second=$(frame_on_screen second) || exit 1
+    [ "$first" != "$second" ] || fail "the picture stood still at frame $first"
+    echo "$first $second"
+}
+
+# end_with_esc: Esc ends the program within a second, with exit code 0.
+end_with_esc() {
+    xdotool key Escape
+    wait_exit 1
+    [ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
+}
+
 # frames_between A B: how many frames B is past A (frames repeat after 256).
 frames_between() { echo $(( ($2 - $1 + 256) % 256 )); }
 
