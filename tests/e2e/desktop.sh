@@ -13,6 +13,8 @@ BACKGROUND="48,96,160"
 # start_setup WIDTHxHEIGHT: the set-up on a screen of that many pixels (device pixels under Weston).
 # Tools (xdotool, import) talk to DISPLAY, the Xvfb; the program gets PROGRAM_ENV.
 start_setup() {
+    # A cache of its own, as a user's session has: Mesa complains on stderr where it cannot write one.
+    export XDG_CACHE_HOME="$WORK/cache"
     start_xvfb "$1"
     SCREEN_WIDTH=${1%x*}
     SCREEN_HEIGHT=${1#*x}
