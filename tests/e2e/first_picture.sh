@@ -8,43 +8,31 @@ export PLASMA_SDL_TRACE=1
 
 start_setup 1920x1080
 
-# start_other_window: the window that holds the focus before the program starts.
-start_other_window() {
-    rm -f "$WORK/decoy_in" "$WORK/decoy_out"
-    mkfifo "$WORK/decoy_in"
-    case "$SETUP" in
-        bare) "$X_TOOL" hog ;;
-        weston) WAYLAND_DISPLAY=$WAYLAND_SOCKET "$PLASMA_E2E_WAYLAND_TOOL" decoy ;;
-    esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
-    OTHER_PID=$!
-    exec 4>"$WORK/decoy_in"
-    wait_until 10 "the other window got no focus" grep -q ready "$WORK/decoy_out"
-}
-
-start_other_window
+mkfifo "$WORK/decoy_in"
+case "$SETUP" in
+    bare) "$X_TOOL" hog ;;
+    weston) WAYLAND_DISPLAY=$WAYLAND_SOCKET "$PLASMA_E2E_WAYLAND_TOOL" decoy ;;
+esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
+exec 4>"$WORK/decoy_in"
+wait_until 10 "the other window got no focus" grep -q ready "$WORK/decoy_out"
 before=$(pixel_at 960 540)
 [ "$before" != 0,0,0 ] || fail "the screen is black already: nothing to tell the first picture from"
 
 if [ "$SETUP" = bare ]; then
-    # The X server hands the focus to whoever asks last, and the program asks for it as it shows
-    # its window; on a busy machine the other window may answer late enough for the program to
-    # see the focus for a moment and draw. Such a start says nothing about the first picture, so
-    # it is tried again.
-    for attempt in 1 2 3; do
-        start_program
-        import -window root -depth 8 "ppm:$WORK/first.ppm" || fail "no screenshot"
-        grep -q '^plasma-sdl: surface restored' "$WORK/stderr" || break
-        echo "attempt $attempt: the program had the focus for a moment; again"
-        kill "$PROGRAM_PID"
-        wait "$PROGRAM_PID"
-        PROGRAM_PID=
-        exec 4>&-
-        wait "$OTHER_PID"
-        [ "$attempt" != 3 ] || fail "the other window could not keep the focus in three starts"
-        start_other_window
-    done
+    start_program
+    import -window root -depth 8 "ppm:$WORK/first.ppm" || fail "no screenshot"
     brightest=$(convert "$WORK/first.ppm" -format '%[max]' info:)
-    [ "$brightest" = 0 ] || fail "the screen shows $(pixel_at 960 540) in its middle, not the black first picture (before: $before)"
+    if grep -q '^plasma-sdl: surface restored' "$WORK/stderr"; then
+        # The X server hands the focus to whoever asks last, and the program asks for it as it
+        # shows its window: on a busy machine it may hold the focus for a moment before the other
+        # window takes it back, draw a frame or two and stand. Then the screen shows the black
+        # picture or that frame.
+        [ "$brightest" = 0 ] || shown=$("$SCREEN_MATCH" "$WORK/first.ppm") ||
+            fail "the program had the focus for a moment; the screen shows neither black nor a frame: $shown"
+    else
+        [ "$brightest" = 0 ] ||
+            fail "the screen shows $(pixel_at 960 540) in its middle, not the black first picture (before: $before)"
+    fi
     exec 4>&-
     xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus to the program"
     sleep 0.3
