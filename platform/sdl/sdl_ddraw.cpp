@@ -26,7 +26,7 @@ void CoverScreen(SDL_Window* window)
     }
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetFullScreen(window, true);
 }
 
 void GiveScreenBack()
@@ -36,7 +36,7 @@ void GiveScreenBack()
     }
     ClosePresenter();
     if (SDL_Window* window = ExclusiveSdlWindow()) {
-        SDL_SetWindowFullscreen(window, 0);
+        SetFullScreen(window, false);
     }
     TheScreen.Depth = 0;
     // The memory of a mode goes with it.
@@ -125,7 +125,7 @@ public:
         GiveScreenBack();
         CoverScreen(window);
         if (!OpenPresenter(window)) {
-            SDL_SetWindowFullscreen(window, 0);
+            SetFullScreen(window, false);
             return DDERR_GENERIC;
         }
         StartPacing(window);

@@ -27,6 +27,9 @@ bool DisplayExpected();
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
+// SDL_CreateWindow, but where presenting will use no GL, without the GL driver that SDL's Wayland
+// driver otherwise loads for every window.
+SDL_Window* CreateVideoWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 // With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, for tests and benchmarks.
 void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
@@ -51,6 +54,9 @@ void ApplyCursor();
 // once a window exists, gives it the screen's colormap, so that the screen is read in one piece.
 void PreferScreenVisual();
 void ShareScreenColormap(SDL_Window* window);
+// Full screen on the desktop as it is; on X11, for a window not yet shown, without SDL's wait for a
+// change that may never come.
+void SetFullScreen(SDL_Window* window, bool fullScreen);
 
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
@@ -121,6 +127,12 @@ extern const PresentingRoute XRenderRoute;
 // The frame is scaled here, into memory the window system shows as it is.
 extern const PresentingRoute FramebufferRoute;
 
+// Whether the renderer route may open here, judged from the machine alone (a GPU device, no request
+// for software GL), before any window or GL driver exists.
+bool RendererMayOpen();
+// Whether presenting may come to use a GL driver: where it won't, none needs loading.
+bool PresentingMayUseGl();
+
 // Takes over the window's picture for the mode by the first route that opens, or by the one that
 // PLASMA_SDL_ROUTE names, with no other then.
 bool OpenPresenter(SDL_Window* window);
@@ -135,6 +147,17 @@ bool WaitedForBlankByPresenting();
 
 // The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
 SDL_Rect PictureRect(int windowWidth, int windowHeight);
+
+// --- Wayland's shared memory for the framebuffer route (sdl_wayland_framebuffer.cpp) -------------
+
+// False where the window is no Wayland window or the compositor offers no shared memory.
+bool OpenWaylandFramebuffer(SDL_Window* window);
+void CloseWaylandFramebuffer();
+// Memory of the window's size in device pixels for the next picture, 0x00RRGGBB words, rows pitch
+// bytes apart; fresh (black, of a new size) sets fresh. Null where there is none to draw on now.
+std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& fresh);
+// Hands the memory last locked to the compositor.
+void ShowWaylandFramebuffer();
 
 // --- Colours (sdl_pixels.cpp) --------------------------------------------------------------------
 

@@ -64,6 +64,12 @@ void FallBackFromRenderer()
     TakeFrom(1);
 }
 
+const char* ForcedRoute()
+{
+    const char* wanted = std::getenv("PLASMA_SDL_ROUTE");
+    return wanted != nullptr && wanted[0] != '\0' ? wanted : nullptr;
+}
+
 } // namespace
 
 SDL_Rect PictureRect(int windowWidth, int windowHeight)
@@ -78,12 +84,18 @@ SDL_Rect PictureRect(int windowWidth, int windowHeight)
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
+bool PresentingMayUseGl()
+{
+    const char* forced = ForcedRoute();
+    // The framebuffer route uses GL only where the window system has no memory of its own to show.
+    return forced != nullptr ? std::strcmp(forced, RendererRoute.Name) == 0 : RendererMayOpen();
+}
+
 bool OpenPresenter(SDL_Window* window)
 {
     ClosePresenter();
     Chosen.Window = window;
-    const char* wanted = std::getenv("PLASMA_SDL_ROUTE");
-    if (wanted != nullptr && wanted[0] != '\0') {
+    if (const char* wanted = ForcedRoute()) {
         Chosen.Forced = true;
         const PresentingRoute* route = RouteNamed(wanted);
         if (route == nullptr || !Take(*route)) {

@@ -1,10 +1,10 @@
 // The framebuffer route: the frame is scaled here, each source pixel widened to a block of whole
 // screen pixels, into memory the window system shows as it is. Without a GPU to scale, this is
 // still cheaper than any software renderer. The memory is the window's own framebuffer where SDL
-// has one (X11, shared with the server); where it has none (Wayland) it is a streaming texture of
-// the window's size in device pixels, copied one to one by a renderer, which may well be a
-// software rasterizer: SDL's own stand-in for a framebuffer there has the window's size in logical
-// pixels, which a scaled output would enlarge into uneven blocks.
+// has one (X11: shared with the server), buffers in shared memory on Wayland
+// (sdl_wayland_framebuffer.cpp), and elsewhere a streaming texture of the window's size in device
+// pixels that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the
+// window's size in logical pixels, which a scaled output would enlarge into uneven blocks.)
 #include "sdl_platform.h"
 
 #include <algorithm>
@@ -17,10 +17,13 @@ namespace {
 constexpr int Width = ModeWidth;
 constexpr int Height = ModeHeight;
 
+enum class Memory { WindowSurface, Wayland, Texture };
+
 struct FramebufferState {
     SDL_Window* Window = nullptr;
+    Memory Kind = Memory::WindowSurface;
     SDL_Surface* Surface = nullptr; // the window's framebuffer, as last mapped
-    SDL_Renderer* Renderer = nullptr; // where the window has no framebuffer: the texture's
+    SDL_Renderer* Renderer = nullptr; // the texture's
     SDL_Texture* Texture = nullptr;
     int ScreenWidth = 0;
     int ScreenHeight = 0;
@@ -157,6 +160,9 @@ void Close()
     if (Buffer.Renderer != nullptr) {
         SDL_DestroyRenderer(Buffer.Renderer);
     }
+    if (Buffer.Kind == Memory::Wayland) {
+        CloseWaylandFramebuffer();
+    }
     Buffer = FramebufferState{};
 }
 
@@ -178,21 +184,26 @@ bool Open(SDL_Window* window, bool)
 {
     Buffer.Window = window;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) {
-        Trace("no window framebuffer: %s", SDL_GetError());
-        if (!OpenTexture(window)) {
+    if (surface != nullptr) {
+        if (surface->format->BytesPerPixel != 4) {
+            Trace("no usable window framebuffer: not 32 bits");
             Close();
             return false;
         }
+        if (!IsXrgb(surface->format)) {
+            Buffer.Format = SDL_AllocFormat(surface->format->format);
+        }
         return true;
     }
-    if (surface->format->BytesPerPixel != 4) {
-        Trace("no usable window framebuffer: not 32 bits");
+    if (OpenWaylandFramebuffer(window)) {
+        Buffer.Kind = Memory::Wayland;
+        return true;
+    }
+    Trace("no window framebuffer: %s", SDL_GetError());
+    Buffer.Kind = Memory::Texture;
+    if (!OpenTexture(window)) {
         Close();
         return false;
-    }
-    if (!IsXrgb(surface->format)) {
-        Buffer.Format = SDL_AllocFormat(surface->format->format);
     }
     return true;
 }
@@ -202,7 +213,20 @@ bool Open(SDL_Window* window, bool)
 // is then repainted.
 std::uint8_t* Lock(bool& repaintAll, int& pitch)
 {
-    if (Buffer.Renderer == nullptr) {
+    if (Buffer.Kind == Memory::Wayland) {
+        int width = 0;
+        int height = 0;
+        bool fresh = false;
+        std::uint8_t* base = LockWaylandFramebuffer(width, height, pitch, fresh);
+        if (base == nullptr) {
+            return nullptr;
+        }
+        if (fresh || width != Buffer.ScreenWidth || height != Buffer.ScreenHeight) {
+            MapPicture(width, height);
+        }
+        return base + static_cast<std::ptrdiff_t>(Buffer.Picture.y) * pitch + Buffer.Picture.x * 4;
+    }
+    if (Buffer.Kind == Memory::WindowSurface) {
         // The window's framebuffer is made anew whenever the window changes size.
         SDL_Surface* surface = SDL_GetWindowSurface(Buffer.Window);
         if (surface == nullptr) {
@@ -265,7 +289,11 @@ std::uint8_t* Lock(bool& repaintAll, int& pitch)
 
 void Show(bool repaintAll)
 {
-    if (Buffer.Renderer == nullptr) {
+    if (Buffer.Kind == Memory::Wayland) {
+        ShowWaylandFramebuffer();
+        return;
+    }
+    if (Buffer.Kind == Memory::WindowSurface) {
         if (SDL_MUSTLOCK(Buffer.Surface)) {
             SDL_UnlockSurface(Buffer.Surface);
         }

@@ -1,12 +1,20 @@
-// What an X11 window of the stand-in needs beyond what SDL does: to be read like the rest of the
-// screen. Tools that read the screen (xwd, ImageMagick's import) read a window whose visual or
+// What an X11 window of the stand-in needs beyond what SDL does.
+//
+// To be read like the rest of the screen. Tools that read the screen (xwd, ImageMagick's import) read a window whose visual or
 // colormap differs from its neighbours' on its own, one request per visible rectangle, and a frame
 // presented between two of those requests shows as two frames in one picture. So the window gets
 // the screen's TrueColor visual (SDL's default is a DirectColor one where the server offers it) and
 // the screen's own colormap instead of a private one of the same visual.
+//
+// To be full screen without a wait: SDL asks the window manager for full screen again as the window
+// is mapped and then waits up to 100 ms for the window to change, which it never does where the
+// window covers the screen already or no window manager runs. The state is set here instead, on the
+// window before it is mapped, where window managers read it; the window covers the screen by its own
+// position and size as well.
 #include "sdl_platform.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -35,6 +43,27 @@ void ShareScreenColormap(SDL_Window* window)
     if (attributes.visual == DefaultVisual(connection, screen) && attributes.colormap != DefaultColormap(connection, screen)) {
         XSetWindowColormap(connection, info.info.x11.window, DefaultColormap(connection, screen));
     }
+}
+
+void SetFullScreen(SDL_Window* window, bool fullScreen)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
+        SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    Display* connection = info.info.x11.display;
+    const Atom state = XInternAtom(connection, "_NET_WM_STATE", False);
+    if (!fullScreen) {
+        XDeleteProperty(connection, info.info.x11.window, state);
+    } else {
+        Atom value = XInternAtom(connection, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(connection, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&value), 1);
+    }
+    XFlush(connection);
 }
 
 } // namespace sdl_platform

@@ -1,0 +1,191 @@
+// A framebuffer for the framebuffer route on Wayland, where SDL has none of its own: buffers in
+// shared memory, of the window's size in device pixels, handed to the compositor on SDL's own
+// surface. No GL driver is loaded for it, so the program stays small and quick to start, and the
+// compositor shows the pixels as they are, also on a scaled output (SDL sets the surface's buffer
+// scale to match the size it reports in pixels).
+#include "sdl_platform.h"
+
+#include <SDL_syswm.h>
+#include <wayland-client.h>
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace sdl_platform {
+
+namespace {
+
+// A compositor holds the buffer it shows until it has a newer one on the screen: with three, one
+// is always free at the display's rate.
+constexpr int BufferCount = 3;
+
+struct ShmBuffer {
+    wl_buffer* Handle = nullptr;
+    void* Memory = nullptr;
+    std::size_t Bytes = 0;
+    bool Busy = false; // with the compositor, not to be written
+};
+
+struct WaylandState {
+    SDL_Window* Window = nullptr;
+    wl_display* Display = nullptr;
+    wl_surface* Surface = nullptr;
+    wl_event_queue* Queue = nullptr; // ours, so that SDL's dispatching never runs our listeners
+    wl_shm* Shm = nullptr;
+    ShmBuffer Buffers[BufferCount];
+    int Width = 0; // of the buffers, in device pixels
+    int Height = 0;
+    ShmBuffer* Drawing = nullptr;
+};
+WaylandState Wayland;
+
+void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
+{
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && Wayland.Shm == nullptr) {
+        Wayland.Shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    }
+}
+
+void OnGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+
+const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
+
+void OnRelease(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->Busy = false; }
+
+const wl_buffer_listener BufferListener = {OnRelease};
+
+void FreeBuffers()
+{
+    for (ShmBuffer& buffer : Wayland.Buffers) {
+        if (buffer.Handle != nullptr) {
+            wl_buffer_destroy(buffer.Handle);
+        }
+        if (buffer.Memory != nullptr) {
+            munmap(buffer.Memory, buffer.Bytes);
+        }
+        buffer = ShmBuffer{};
+    }
+    Wayland.Width = 0;
+    Wayland.Height = 0;
+    Wayland.Drawing = nullptr;
+}
+
+// Memory fresh from the kernel is zero: 0x00000000 is black in the buffers' format.
+bool MakeBuffer(ShmBuffer& buffer, int width, int height)
+{
+    const int pitch = width * 4;
+    buffer.Bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
+    const int file = memfd_create("plasma-framebuffer", MFD_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    if (ftruncate(file, static_cast<off_t>(buffer.Bytes)) != 0) {
+        close(file);
+        return false;
+    }
+    buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    if (buffer.Memory == MAP_FAILED) {
+        buffer.Memory = nullptr;
+        close(file);
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(Wayland.Shm, file, static_cast<std::int32_t>(buffer.Bytes));
+    buffer.Handle = wl_shm_pool_create_buffer(pool, 0, width, height, pitch, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(file);
+    wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
+    return true;
+}
+
+} // namespace
+
+bool OpenWaylandFramebuffer(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return false;
+    }
+    Wayland.Window = window;
+    Wayland.Display = info.info.wl.display;
+    Wayland.Surface = info.info.wl.surface;
+    Wayland.Queue = wl_display_create_queue(Wayland.Display);
+    auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(Wayland.Display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), Wayland.Queue);
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_proxy_wrapper_destroy(display);
+    wl_registry_add_listener(registry, &RegistryListener, nullptr);
+    wl_display_roundtrip_queue(Wayland.Display, Wayland.Queue);
+    wl_registry_destroy(registry);
+    if (Wayland.Shm == nullptr) {
+        CloseWaylandFramebuffer();
+        return false;
+    }
+    return true;
+}
+
+void CloseWaylandFramebuffer()
+{
+    FreeBuffers();
+    if (Wayland.Shm != nullptr) {
+        wl_shm_destroy(Wayland.Shm);
+    }
+    if (Wayland.Queue != nullptr) {
+        wl_event_queue_destroy(Wayland.Queue);
+    }
+    Wayland = WaylandState{};
+}
+
+std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& fresh)
+{
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    SDL_GetWindowSizeInPixels(Wayland.Window, &pixelsWide, &pixelsHigh);
+    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+        return nullptr;
+    }
+    if (pixelsWide != Wayland.Width || pixelsHigh != Wayland.Height) {
+        FreeBuffers();
+        for (ShmBuffer& buffer : Wayland.Buffers) {
+            if (!MakeBuffer(buffer, pixelsWide, pixelsHigh)) {
+                FreeBuffers();
+                return nullptr;
+            }
+        }
+        Wayland.Width = pixelsWide;
+        Wayland.Height = pixelsHigh;
+        fresh = true;
+    }
+    // Releases that SDL's reading of the connection has queued for us.
+    wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+    Wayland.Drawing = nullptr;
+    for (ShmBuffer& buffer : Wayland.Buffers) {
+        if (!buffer.Busy) {
+            Wayland.Drawing = &buffer;
+            break;
+        }
+    }
+    if (Wayland.Drawing == nullptr) {
+        return nullptr; // this picture is skipped; the compositor still shows the last one
+    }
+    width = Wayland.Width;
+    height = Wayland.Height;
+    pitch = Wayland.Width * 4;
+    return static_cast<std::uint8_t*>(Wayland.Drawing->Memory);
+}
+
+void ShowWaylandFramebuffer()
+{
+    if (Wayland.Drawing == nullptr) {
+        return;
+    }
+    Wayland.Drawing->Busy = true;
+    wl_surface_attach(Wayland.Surface, Wayland.Drawing->Handle, 0, 0);
+    wl_surface_damage(Wayland.Surface, 0, 0, Wayland.Width, Wayland.Height);
+    wl_surface_commit(Wayland.Surface);
+    wl_display_flush(Wayland.Display);
+    Wayland.Drawing = nullptr;
+}
+
+} // namespace sdl_platform
