@@ -1,6 +1,8 @@
 # Other windows over the program's, one at a time: over the left bar, over the top right corner of
 # the picture, a small one in its middle. Around each, every screenshot shows one whole frame:
-# never rows of one frame above rows of the next.
+# never rows of one frame above rows of the next. The screenshots are taken by both tools people
+# use, xwd and ImageMagick's import: each reads the screen in several requests where windows of
+# different visuals or colormaps meet, and a frame presented between two requests would show.
 . "$(dirname "$0")/session.sh"
 
 start_setup 1920x1080
@@ -16,7 +18,12 @@ for layout in "bar 0 0 200 200" "corner 1580 0 200 200" "middle 910 490 100 100"
     [ "$(pixel_at $((x + width / 2)) $((y + height / 2)))" = 255,255,255 ] || fail "the $name window is not on top"
     frames=()
     for shot in 1 2 3 4 5 6 7 8; do
-        import -window root -depth 8 "ppm:$WORK/$name$shot.ppm" || fail "no screenshot"
+        if [ $((shot % 2)) = 0 ]; then
+            import -window root -depth 8 "ppm:$WORK/$name$shot.ppm" || fail "no screenshot"
+        else
+            xwd -root -silent >"$WORK/$name$shot.xwd" && convert "xwd:$WORK/$name$shot.xwd" -depth 8 "ppm:$WORK/$name$shot.ppm" ||
+                fail "no screenshot"
+        fi
         frames+=("$("$SCREEN_MATCH" "$WORK/$name$shot.ppm" --except="$x,$y,$width,$height")") ||
             fail "$name window, screenshot $shot: ${frames[-1]}"
         sleep 0.05
