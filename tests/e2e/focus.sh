@@ -2,7 +2,7 @@
 # program restores its lost surface and goes on from the frame where it stopped. Who moves the
 # focus is the set-up's way: on the bare Xvfb the decoy takes it and xdotool gives it back; openbox
 # gives it to a new window and back on request (wmctrl -a); Weston gives it to a new window and,
-# once that one goes, back to the window below.
+# once that one goes, back to the window below, natively or through XWayland.
 . "$(dirname "$0")/session.sh"
 export PLASMA_SDL_TRACE=1
 
