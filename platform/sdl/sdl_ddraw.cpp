@@ -168,25 +168,37 @@ void OnFocusLost(HWND hwnd)
     }
 }
 
+namespace {
+
+// The last frame once more, and black before the first one (the screen's memory would show in
+// the palette's first colour).
+void ShowStandingPicture()
+{
+    RepaintAll();
+    if (TheScreen.FramesShown > 0) {
+        Present({TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette});
+        return;
+    }
+    static const std::vector<std::uint32_t> Black(static_cast<std::size_t>(ModeWidth) * ModeHeight, 0);
+    Present({reinterpret_cast<const std::uint8_t*>(Black.data()), ModeWidth * 4, 32, nullptr});
+}
+
+} // namespace
+
 void OnExposed(HWND hwnd)
 {
-    if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0) {
-        RepaintAll();
-        // The last frame stays on the screen, also while another window has the focus; before
-        // the first one the window is left as the window system clears it.
-        if (!TheScreen.Locked && TheScreen.FramesShown > 0) {
-            Present({TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette});
-        }
+    // The picture stays on the screen, also while another window has the focus.
+    if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0 && !TheScreen.Locked) {
+        ShowStandingPicture();
     }
 }
 
 void OnShown(HWND hwnd)
 {
-    // A picture at once, black before the first frame: some compositors show, and give the focus
-    // to, only a window that has drawn something, and the frames wait for the focus.
+    // A picture at once: some compositors show, and give the focus to, only a window that has drawn
+    // something, and the frames wait for the focus.
     if (hwnd == TheScreen.Exclusive && TheScreen.Depth != 0 && !TheScreen.Locked) {
-        RepaintAll();
-        Present({TheScreen.Memory.data(), TheScreen.Pitch, TheScreen.Depth, TheScreen.Palette});
+        ShowStandingPicture();
     }
 }
 

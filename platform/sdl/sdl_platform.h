@@ -27,9 +27,6 @@ bool DisplayExpected();
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
-// SDL_CreateWindow, but where presenting will use no GL, without the GL driver that SDL's Wayland
-// driver otherwise loads for every window.
-SDL_Window* CreateVideoWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 // With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, for tests and benchmarks.
 void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
@@ -116,7 +113,8 @@ struct PresentingRoute {
     bool (*Open)(SDL_Window* window, bool forced);
     // Null frame: the last one once more. repaintAll: the whole window anew, black around the picture.
     void (*Present)(const Frame* frame, bool repaintAll);
-    // Whether presenting returns only as the display's vertical blank begins.
+    // Whether presenting returns only as the display's vertical blank begins. Asked first once the
+    // window is on the screen, when the renderer times its driver's sync.
     bool (*WaitsForBlank)();
     void (*Close)();
 };
@@ -126,12 +124,6 @@ extern const PresentingRoute RendererRoute;
 extern const PresentingRoute XRenderRoute;
 // The frame is scaled here, into memory the window system shows as it is.
 extern const PresentingRoute FramebufferRoute;
-
-// Whether the renderer route may open here, judged from the machine alone (a GPU device, no request
-// for software GL), before any window or GL driver exists.
-bool RendererMayOpen();
-// Whether presenting may come to use a GL driver: where it won't, none needs loading.
-bool PresentingMayUseGl();
 
 // Takes over the window's picture for the mode by the first route that opens, or by the one that
 // PLASMA_SDL_ROUTE names, with no other then.
@@ -147,6 +139,14 @@ bool WaitedForBlankByPresenting();
 
 // The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
 SDL_Rect PictureRect(int windowWidth, int windowHeight);
+
+// --- Scaling here, for the framebuffer route (sdl_scale.cpp) ---------------------------------------
+
+// Maps the scaling for a screen of that size; gives the picture's place on it.
+SDL_Rect MapScaling(int screenWidth, int screenHeight);
+// Writes the frame, scaled as mapped, into 32-bit memory from the picture's top left on, rows pitch
+// bytes apart, in that pixel format (null: 0x00RRGGBB).
+void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format);
 
 // --- Wayland's shared memory for the framebuffer route (sdl_wayland_framebuffer.cpp) -------------
 

@@ -84,13 +84,6 @@ SDL_Rect PictureRect(int windowWidth, int windowHeight)
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
-bool PresentingMayUseGl()
-{
-    const char* forced = ForcedRoute();
-    // The framebuffer route uses GL only where the window system has no memory of its own to show.
-    return forced != nullptr ? std::strcmp(forced, RendererRoute.Name) == 0 : RendererMayOpen();
-}
-
 bool OpenPresenter(SDL_Window* window)
 {
     ClosePresenter();

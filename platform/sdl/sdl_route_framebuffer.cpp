@@ -7,15 +7,11 @@
 // window's size in logical pixels, which a scaled output would enlarge into uneven blocks.)
 #include "sdl_platform.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace sdl_platform {
 
 namespace {
-
-constexpr int Width = ModeWidth;
-constexpr int Height = ModeHeight;
 
 enum class Memory { WindowSurface, Wayland, Texture };
 
@@ -25,40 +21,12 @@ struct FramebufferState {
     SDL_Surface* Surface = nullptr; // the window's framebuffer, as last mapped
     SDL_Renderer* Renderer = nullptr; // the texture's
     SDL_Texture* Texture = nullptr;
-    int ScreenWidth = 0;
+    int ScreenWidth = 0; // as last mapped
     int ScreenHeight = 0;
     SDL_Rect Picture = {};
-    // For each source column, how many screen columns show it; for each source row, the first
-    // screen row that shows it (one more entry: the end of the picture).
-    int ColumnRepeat[Width] = {};
-    int RowStart[Height + 1] = {};
-    int EvenRepeat = 0; // the columns' repeat where all are the same, else 0
-
-    // The framebuffer's pixel format where it is not 0x00RRGGBB itself, and the palette in it.
-    SDL_PixelFormat* Format = nullptr;
-    std::uint32_t PaletteWords[PaletteSize] = {};
+    SDL_PixelFormat* Format = nullptr; // the framebuffer's, where it is not 0x00RRGGBB itself
 };
 FramebufferState Buffer;
-
-// Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
-void MapPicture(int screenWidth, int screenHeight)
-{
-    Buffer.ScreenWidth = screenWidth;
-    Buffer.ScreenHeight = screenHeight;
-    Buffer.Picture = PictureRect(screenWidth, screenHeight);
-    std::fill(std::begin(Buffer.ColumnRepeat), std::end(Buffer.ColumnRepeat), 0);
-    for (int x = 0; x < Buffer.Picture.w; ++x) {
-        ++Buffer.ColumnRepeat[(2 * x + 1) * Width / (2 * Buffer.Picture.w)];
-    }
-    Buffer.EvenRepeat = Buffer.Picture.w % Width == 0 ? Buffer.Picture.w / Width : 0;
-    int row = 0;
-    for (int y = 0; y <= Height; ++y) {
-        while (row < Buffer.Picture.h && (2 * row + 1) * Height / (2 * Buffer.Picture.h) < y) {
-            ++row;
-        }
-        Buffer.RowStart[y] = row;
-    }
-}
 
 bool IsXrgb(const SDL_PixelFormat* format)
 {
@@ -66,87 +34,11 @@ bool IsXrgb(const SDL_PixelFormat* format)
            format->Bmask == 0x000000FF;
 }
 
-struct FromIndex {
-    std::uint32_t operator()(std::uint8_t index) const { return Buffer.PaletteWords[index]; }
-};
-struct FromXrgb {
-    std::uint32_t operator()(std::uint32_t word) const { return word; }
-};
-struct FromXrgbConverted {
-    std::uint32_t operator()(std::uint32_t word) const
-    {
-        return SDL_MapRGB(Buffer.Format, static_cast<Uint8>(word >> 16), static_cast<Uint8>(word >> 8),
-                          static_cast<Uint8>(word));
-    }
-};
-
-// Widens one source row into words of the screen: each source pixel repeated as many times as
-// screen columns show it. Whole-number scales, the usual case, get a loop of constant count.
-template <int Repeat, typename SourcePixel, typename Convert>
-void WidenEvenly(const SourcePixel* source, std::uint32_t* out, Convert convert)
+void MapPicture(int screenWidth, int screenHeight)
 {
-    for (int x = 0; x < Width; ++x) {
-        const std::uint32_t word = convert(source[x]);
-        for (int n = 0; n < Repeat; ++n) {
-            out[n] = word;
-        }
-        out += Repeat;
-    }
-}
-
-template <typename SourcePixel, typename Convert>
-void Widen(const SourcePixel* source, std::uint32_t* out, Convert convert)
-{
-    switch (Buffer.EvenRepeat) {
-    case 1: return WidenEvenly<1>(source, out, convert);
-    case 2: return WidenEvenly<2>(source, out, convert);
-    case 3: return WidenEvenly<3>(source, out, convert);
-    case 4: return WidenEvenly<4>(source, out, convert);
-    case 5: return WidenEvenly<5>(source, out, convert);
-    case 6: return WidenEvenly<6>(source, out, convert);
-    default:
-        for (int x = 0; x < Width; ++x) {
-            const std::uint32_t word = convert(source[x]);
-            for (int n = Buffer.ColumnRepeat[x]; n > 0; --n) {
-                *out++ = word;
-            }
-        }
-    }
-}
-
-// Writes the picture into 32-bit memory whose top left is the picture's top left: each source row
-// is widened once into the first screen row that shows it, which is then copied to the others.
-template <typename SourcePixel, typename Convert>
-void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert convert)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(Buffer.Picture.w) * 4;
-    for (int y = 0; y < Height; ++y) {
-        const int rows = Buffer.RowStart[y + 1] - Buffer.RowStart[y];
-        if (rows == 0) {
-            continue;
-        }
-        std::uint8_t* first = target + static_cast<std::ptrdiff_t>(Buffer.RowStart[y]) * targetPitch;
-        Widen(reinterpret_cast<const SourcePixel*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch),
-              reinterpret_cast<std::uint32_t*>(first), convert);
-        for (int r = 1; r < rows; ++r) {
-            std::memcpy(first + static_cast<std::ptrdiff_t>(r) * targetPitch, first, rowBytes);
-        }
-    }
-}
-
-void Draw(const Frame& frame, std::uint8_t* target, int targetPitch)
-{
-    if (frame.Depth == 8) {
-        const std::uint32_t* colours = XrgbPalette(frame.Palette);
-        for (int i = 0; i < PaletteSize; ++i) {
-            Buffer.PaletteWords[i] = Buffer.Format == nullptr ? colours[i] : FromXrgbConverted{}(colours[i]);
-        }
-        Scale<std::uint8_t>(frame, target, targetPitch, FromIndex{});
-    } else if (Buffer.Format == nullptr) {
-        Scale<std::uint32_t>(frame, target, targetPitch, FromXrgb{});
-    } else {
-        Scale<std::uint32_t>(frame, target, targetPitch, FromXrgbConverted{});
-    }
+    Buffer.ScreenWidth = screenWidth;
+    Buffer.ScreenHeight = screenHeight;
+    Buffer.Picture = MapScaling(screenWidth, screenHeight);
 }
 
 void Close()
@@ -197,6 +89,9 @@ bool Open(SDL_Window* window, bool)
     }
     if (OpenWaylandFramebuffer(window)) {
         Buffer.Kind = Memory::Wayland;
+        // SDL's Wayland driver loads GL for every window that is not for Vulkan, here perhaps a
+        // software rasterizer with its pool of threads, which these buffers do not need.
+        SDL_GL_UnloadLibrary();
         return true;
     }
     Trace("no window framebuffer: %s", SDL_GetError());
@@ -316,7 +211,7 @@ void Present(const Frame* frame, bool repaintAll)
     if (topLeft == nullptr) {
         return;
     }
-    Draw(*frame, topLeft, pitch);
+    DrawScaled(*frame, topLeft, pitch, Buffer.Format);
     Show(repaintAll);
 }
 

@@ -61,7 +61,8 @@ bool GpuDeviceExists()
 // request for software GL, and on X11 a server that lets clients render directly.
 bool HardwareGlPossible(SDL_Window* window)
 {
-    if (!RendererMayOpen()) {
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if ((software != nullptr && software[0] != '\0' && std::strcmp(software, "0") != 0) || !GpuDeviceExists()) {
         return false;
     }
     SDL_SysWMinfo info;
@@ -186,12 +187,6 @@ bool WaitsForBlank()
 }
 
 } // namespace
-
-bool RendererMayOpen()
-{
-    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    return !(software != nullptr && software[0] != '\0' && std::strcmp(software, "0") != 0) && GpuDeviceExists();
-}
 
 const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close};
 

@@ -89,19 +89,6 @@ bool OpenVideo()
 
 bool VideoIsOpen() { return Video == VideoState::Open; }
 
-SDL_Window* CreateVideoWindow(const char* title, int x, int y, int width, int height, Uint32 flags)
-{
-    SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (window != nullptr && driver != nullptr && std::strcmp(driver, "wayland") == 0 && !PresentingMayUseGl()) {
-        // SDL's Wayland driver loads GL for every window that is not for Vulkan: here a software
-        // rasterizer of some 50 MB with a pool of threads, which nothing would use. Its window keeps
-        // working without.
-        SDL_GL_UnloadLibrary();
-    }
-    return window;
-}
-
 void Trace(const char* format, ...)
 {
     static const bool enabled = Set("PLASMA_SDL_TRACE");

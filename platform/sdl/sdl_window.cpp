@@ -97,7 +97,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
         if (dwStyle & WS_POPUP) {
             flags |= SDL_WINDOW_BORDERLESS;
         }
-        window->Sdl = CreateVideoWindow(lpWindowName != NULL ? lpWindowName : "", X, Y, nWidth > 0 ? nWidth : 1,
+        window->Sdl = SDL_CreateWindow(lpWindowName != NULL ? lpWindowName : "", X, Y, nWidth > 0 ? nWidth : 1,
                                        nHeight > 0 ? nHeight : 1, flags);
         if (window->Sdl == nullptr) {
             Trace("no window: %s", SDL_GetError());

@@ -1,11 +1,12 @@
 # With PLASMA_SDL_ROUTE naming a presenting route, that route and no other presents: exact frames
-# that move on, Esc ends with 0. A route that cannot be opened ends the program with "Couldn't set
-# display mode" and exit code 1, with no fall-back to another route.
+# that move on (uneven blocks between black bars on 1920 x 1080), Esc ends with 0. A route that
+# cannot be opened ends the program with "Couldn't set display mode" and exit code 1, with no
+# fall-back to another route.
 . "$(dirname "$0")/session.sh"
 route=${PLASMA_SDL_ROUTE:?the route to force}
 export PLASMA_SDL_TRACE=1
 
-start_xvfb 1600x1200
+start_xvfb 1920x1080
 start_program
 first=$(frame_on_screen first) || exit 1
 second=$(frame_on_screen second) || exit 1

@@ -1,0 +1,132 @@
+// Scaling the frame here, for the framebuffer route: each source pixel widened to a block of whole
+// screen pixels, nearest by pixel centres, the palette's or the frame's colours written in the
+// memory's own format.
+#include "sdl_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sdl_platform {
+
+namespace {
+
+constexpr int Width = ModeWidth;
+constexpr int Height = ModeHeight;
+
+struct ScalingMap {
+    SDL_Rect Picture = {};
+    // For each source column, how many screen columns show it; for each source row, the first
+    // screen row that shows it (one more entry: the end of the picture).
+    int ColumnRepeat[Width] = {};
+    int RowStart[Height + 1] = {};
+    int EvenRepeat = 0; // the columns' repeat where all are the same, else 0
+    std::uint32_t PaletteWords[PaletteSize] = {}; // in the memory's format
+};
+ScalingMap Map;
+
+struct FromIndex {
+    std::uint32_t operator()(std::uint8_t index) const { return Map.PaletteWords[index]; }
+};
+struct FromXrgb {
+    std::uint32_t operator()(std::uint32_t word) const { return word; }
+};
+struct FromXrgbConverted {
+    const SDL_PixelFormat* Format;
+    std::uint32_t operator()(std::uint32_t word) const
+    {
+        return SDL_MapRGB(Format, static_cast<Uint8>(word >> 16), static_cast<Uint8>(word >> 8),
+                          static_cast<Uint8>(word));
+    }
+};
+
+// Widens one source row into words of the screen: each source pixel repeated as many times as
+// screen columns show it. Whole-number scales, the usual case, get a loop of constant count.
+template <int Repeat, typename SourcePixel, typename Convert>
+void WidenEvenly(const SourcePixel* source, std::uint32_t* out, Convert convert)
+{
+    for (int x = 0; x < Width; ++x) {
+        const std::uint32_t word = convert(source[x]);
+        for (int n = 0; n < Repeat; ++n) {
+            out[n] = word;
+        }
+        out += Repeat;
+    }
+}
+
+template <typename SourcePixel, typename Convert>
+void Widen(const SourcePixel* source, std::uint32_t* out, Convert convert)
+{
+    switch (Map.EvenRepeat) {
+    case 1: return WidenEvenly<1>(source, out, convert);
+    case 2: return WidenEvenly<2>(source, out, convert);
+    case 3: return WidenEvenly<3>(source, out, convert);
+    case 4: return WidenEvenly<4>(source, out, convert);
+    case 5: return WidenEvenly<5>(source, out, convert);
+    case 6: return WidenEvenly<6>(source, out, convert);
+    default:
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t word = convert(source[x]);
+            for (int n = Map.ColumnRepeat[x]; n > 0; --n) {
+                *out++ = word;
+            }
+        }
+    }
+}
+
+// Writes the picture into 32-bit memory whose top left is the picture's top left: each source row
+// is widened once into the first screen row that shows it, which is then copied to the others.
+template <typename SourcePixel, typename Convert>
+void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert convert)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(Map.Picture.w) * 4;
+    for (int y = 0; y < Height; ++y) {
+        const int rows = Map.RowStart[y + 1] - Map.RowStart[y];
+        if (rows == 0) {
+            continue;
+        }
+        std::uint8_t* first = target + static_cast<std::ptrdiff_t>(Map.RowStart[y]) * targetPitch;
+        Widen(reinterpret_cast<const SourcePixel*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch),
+              reinterpret_cast<std::uint32_t*>(first), convert);
+        for (int r = 1; r < rows; ++r) {
+            std::memcpy(first + static_cast<std::ptrdiff_t>(r) * targetPitch, first, rowBytes);
+        }
+    }
+}
+
+} // namespace
+
+// Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
+SDL_Rect MapScaling(int screenWidth, int screenHeight)
+{
+    Map.Picture = PictureRect(screenWidth, screenHeight);
+    std::fill(std::begin(Map.ColumnRepeat), std::end(Map.ColumnRepeat), 0);
+    for (int x = 0; x < Map.Picture.w; ++x) {
+        ++Map.ColumnRepeat[(2 * x + 1) * Width / (2 * Map.Picture.w)];
+    }
+    Map.EvenRepeat = Map.Picture.w % Width == 0 ? Map.Picture.w / Width : 0;
+    int row = 0;
+    for (int y = 0; y <= Height; ++y) {
+        while (row < Map.Picture.h && (2 * row + 1) * Height / (2 * Map.Picture.h) < y) {
+            ++row;
+        }
+        Map.RowStart[y] = row;
+    }
+    return Map.Picture;
+}
+
+void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format)
+{
+    if (frame.Depth == 8) {
+        const std::uint32_t* colours = XrgbPalette(frame.Palette);
+        for (int i = 0; i < PaletteSize; ++i) {
+            Map.PaletteWords[i] = format == nullptr ? colours[i] : FromXrgbConverted{format}(colours[i]);
+        }
+        Scale<std::uint8_t>(frame, topLeft, pitch, FromIndex{});
+    } else if (format == nullptr) {
+        Scale<std::uint32_t>(frame, topLeft, pitch, FromXrgb{});
+    } else {
+        Scale<std::uint32_t>(frame, topLeft, pitch, FromXrgbConverted{format});
+    }
+}
+
+} // namespace sdl_platform
