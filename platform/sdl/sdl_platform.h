@@ -137,11 +137,10 @@ void RepaintAll();
 // waits for it (the last present may have done so already); false where the clock must wait instead.
 bool WaitedForBlankByPresenting();
 
+// --- The picture's place, and scaling here for the framebuffer route (sdl_scale.cpp) --------------
+
 // The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
 SDL_Rect PictureRect(int windowWidth, int windowHeight);
-
-// --- Scaling here, for the framebuffer route (sdl_scale.cpp) ---------------------------------------
-
 // Maps the scaling for a screen of that size; gives the picture's place on it.
 SDL_Rect MapScaling(int screenWidth, int screenHeight);
 // Writes the frame, scaled as mapped, into 32-bit memory from the picture's top left on, rows pitch

@@ -72,18 +72,6 @@ const char* ForcedRoute()
 
 } // namespace
 
-SDL_Rect PictureRect(int windowWidth, int windowHeight)
-{
-    int width = windowWidth;
-    int height = windowHeight;
-    if (static_cast<long>(windowWidth) * 3 > static_cast<long>(windowHeight) * 4) {
-        width = windowHeight * 4 / 3;
-    } else {
-        height = windowWidth * 3 / 4;
-    }
-    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
-}
-
 bool OpenPresenter(SDL_Window* window)
 {
     ClosePresenter();

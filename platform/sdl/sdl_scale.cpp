@@ -1,6 +1,6 @@
-// Scaling the frame here, for the framebuffer route: each source pixel widened to a block of whole
-// screen pixels, nearest by pixel centres, the palette's or the frame's colours written in the
-// memory's own format.
+// Where the picture goes on a screen, and scaling the frame here for the framebuffer route: each
+// source pixel widened to a block of whole screen pixels, nearest by pixel centres, the palette's or
+// the frame's colours written in the memory's own format.
 #include "sdl_platform.h"
 
 #include <algorithm>
@@ -94,6 +94,18 @@ void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert co
 }
 
 } // namespace
+
+SDL_Rect PictureRect(int windowWidth, int windowHeight)
+{
+    int width = windowWidth;
+    int height = windowHeight;
+    if (static_cast<long>(windowWidth) * 3 > static_cast<long>(windowHeight) * 4) {
+        width = windowHeight * 4 / 3;
+    } else {
+        height = windowWidth * 3 / 4;
+    }
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
 
 // Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
 SDL_Rect MapScaling(int screenWidth, int screenHeight)
