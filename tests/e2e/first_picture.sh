@@ -22,11 +22,11 @@ if [ "$SETUP" = bare ]; then
     start_program
     import -window root -depth 8 "ppm:$WORK/first.ppm" || fail "no screenshot"
     brightest=$(convert "$WORK/first.ppm" -format '%[max]' info:)
-    if grep -q '^plasma-sdl: surface restored' "$WORK/stderr"; then
+    if grep -q '^plasma-sdl: frame [0-9]* shown' "$WORK/stderr"; then
         # The X server hands the focus to whoever asks last, and the program asks for it as it
         # shows its window: on a busy machine it may hold the focus for a moment before the other
         # window takes it back, draw a frame or two and stand. Then the screen shows the black
-        # picture or that frame.
+        # picture or the frame it stands at.
         [ "$brightest" = 0 ] || shown=$("$SCREEN_MATCH" "$WORK/first.ppm") ||
             fail "the program had the focus for a moment; the screen shows neither black nor a frame: $shown"
     else
