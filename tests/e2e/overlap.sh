@@ -1,8 +1,8 @@
 # Other windows over the program's, one at a time: over the left bar, over the top right corner of
 # the picture, a small one in its middle. Around each, every screenshot shows one whole frame:
 # never rows of one frame above rows of the next. The screenshots are taken by both tools people
-# use, xwd and ImageMagick's import: each reads the screen in several requests where windows of
-# different visuals or colormaps meet, and a frame presented between two requests would show.
+# use, xwd and ImageMagick's import: where windows of different visuals or colormaps meet they read
+# the screen in several requests, and a frame presented between two requests would show.
 . "$(dirname "$0")/session.sh"
 
 start_setup 1920x1080
