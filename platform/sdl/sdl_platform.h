@@ -54,6 +54,13 @@ void ShareScreenColormap(SDL_Window* window);
 // Full screen on the desktop as it is; on X11, for a window not yet shown, without SDL's wait for a
 // change that may never come.
 void SetFullScreen(SDL_Window* window, bool fullScreen);
+// A GL renderer on a window that had none makes SDL create the X11 window anew, of a GL visual.
+// Asks for the screen's own visual for it (false where the window is no X11 one); forgetting it
+// lets SDL choose, where that visual has no GL.
+bool PreferScreenVisualForGl(SDL_Window* window);
+void ForgetVisualForGl();
+// On the new window: the screen's colormap and, before it is shown, the full-screen state again.
+void RenewWindowState(SDL_Window* window);
 
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 

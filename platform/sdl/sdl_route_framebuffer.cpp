@@ -61,6 +61,7 @@ void Close()
 bool OpenTexture(SDL_Window* window)
 {
     Buffer.Renderer = SDL_CreateRenderer(window, -1, 0);
+    RenewWindowState(window);
     if (Buffer.Renderer == nullptr) {
         Trace("no renderer for a framebuffer texture: %s", SDL_GetError());
         return false;

@@ -117,7 +117,15 @@ bool Open(SDL_Window* window, bool forced)
         return false;
     }
     Gpu.Window = window;
-    Gpu.Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    constexpr Uint32 Flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    if (PreferScreenVisualForGl(window)) {
+        Gpu.Renderer = SDL_CreateRenderer(window, -1, Flags);
+        ForgetVisualForGl();
+    }
+    if (Gpu.Renderer == nullptr) {
+        Gpu.Renderer = SDL_CreateRenderer(window, -1, Flags);
+    }
+    RenewWindowState(window);
     if (Gpu.Renderer == nullptr || !Suitable(Gpu.Renderer, forced)) {
         Close();
         return false;

@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include <cstring>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,9 +17,11 @@ namespace sdl_platform {
 
 namespace {
 
-// A compositor holds the buffer it shows until it has a newer one on the screen: with three, one
-// is always free at the display's rate.
+// A compositor holds the buffer it shows until it has a newer one on the screen, and the newer one
+// until then: with two, every other picture found none free (Weston, 60 Hz); with three, one is
+// free at the display's rate. Where none is, the next release is waited for, a refresh at most.
 constexpr int BufferCount = 3;
+constexpr Uint64 ReleaseWaitMs = 17;
 
 struct ShmBuffer {
     wl_buffer* Handle = nullptr;
@@ -98,6 +101,33 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
     return true;
 }
 
+ShmBuffer* FreeBuffer()
+{
+    for (ShmBuffer& buffer : Wayland.Buffers) {
+        if (!buffer.Busy) {
+            return &buffer;
+        }
+    }
+    return nullptr;
+}
+
+// Reads what the compositor has sent, for at most that long, and runs our listeners; SDL's own
+// events read on the way wait in SDL's queue for its next pumping.
+void ReadReleases(int timeoutMs)
+{
+    while (wl_display_prepare_read_queue(Wayland.Display, Wayland.Queue) != 0) {
+        wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+    }
+    wl_display_flush(Wayland.Display);
+    pollfd connection = {wl_display_get_fd(Wayland.Display), POLLIN, 0};
+    if (poll(&connection, 1, timeoutMs) > 0) {
+        wl_display_read_events(Wayland.Display);
+    } else {
+        wl_display_cancel_read(Wayland.Display);
+    }
+    wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+}
+
 } // namespace
 
 bool OpenWaylandFramebuffer(SDL_Window* window)
@@ -159,12 +189,11 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     }
     // Releases that SDL's reading of the connection has queued for us.
     wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
-    Wayland.Drawing = nullptr;
-    for (ShmBuffer& buffer : Wayland.Buffers) {
-        if (!buffer.Busy) {
-            Wayland.Drawing = &buffer;
-            break;
-        }
+    Wayland.Drawing = FreeBuffer();
+    const Uint64 deadline = SDL_GetTicks64() + ReleaseWaitMs;
+    while (Wayland.Drawing == nullptr && SDL_GetTicks64() < deadline) {
+        ReadReleases(static_cast<int>(deadline - SDL_GetTicks64()));
+        Wayland.Drawing = FreeBuffer();
     }
     if (Wayland.Drawing == nullptr) {
         return nullptr; // this picture is skipped; the compositor still shows the last one

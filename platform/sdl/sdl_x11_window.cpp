@@ -1,10 +1,12 @@
 // What an X11 window of the stand-in needs beyond what SDL does.
 //
-// To be read like the rest of the screen. Tools that read the screen (xwd, ImageMagick's import) read a window whose visual or
-// colormap differs from its neighbours' on its own, one request per visible rectangle, and a frame
-// presented between two of those requests shows as two frames in one picture. So the window gets
+// To be read like the rest of the screen. Tools that read the screen (xwd, ImageMagick's import)
+// read a window whose visual or colormap differs from its neighbours' on its own, one request per
+// visible rectangle, and a frame presented between two of those requests shows as two frames in
+// one picture. So the window gets
 // the screen's TrueColor visual (SDL's default is a DirectColor one where the server offers it) and
-// the screen's own colormap instead of a private one of the same visual.
+// the screen's own colormap instead of a private one of the same visual; a window SDL makes anew
+// for GL is asked for the screen's visual too, where that has GL.
 //
 // To be full screen without a wait: SDL asks the window manager for full screen again as the window
 // is mapped and then waits up to 100 ms for the window to change, which it never does where the
@@ -21,6 +23,23 @@
 
 namespace sdl_platform {
 
+namespace {
+
+// The X11 connection and window behind an SDL window; false where it is no X11 window.
+bool X11WindowOf(SDL_Window* window, Display*& connection, ::Window& x11Window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    connection = info.info.x11.display;
+    x11Window = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+
 void PreferScreenVisual()
 {
     // Read by SDL's X11 driver as it starts; it then takes the TrueColor visual of the screen's depth.
@@ -29,41 +48,60 @@ void PreferScreenVisual()
 
 void ShareScreenColormap(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return;
-    }
-    Display* connection = info.info.x11.display;
+    Display* connection = nullptr;
+    ::Window x11Window = 0;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(connection, info.info.x11.window, &attributes)) {
+    if (!X11WindowOf(window, connection, x11Window) || !XGetWindowAttributes(connection, x11Window, &attributes)) {
         return;
     }
     const int screen = XScreenNumberOfScreen(attributes.screen);
     if (attributes.visual == DefaultVisual(connection, screen) && attributes.colormap != DefaultColormap(connection, screen)) {
-        XSetWindowColormap(connection, info.info.x11.window, DefaultColormap(connection, screen));
+        XSetWindowColormap(connection, x11Window, DefaultColormap(connection, screen));
     }
 }
 
 void SetFullScreen(SDL_Window* window, bool fullScreen)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
+    Display* connection = nullptr;
+    ::Window x11Window = 0;
+    if (!X11WindowOf(window, connection, x11Window) || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
         SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         return;
     }
-    Display* connection = info.info.x11.display;
     const Atom state = XInternAtom(connection, "_NET_WM_STATE", False);
     if (!fullScreen) {
-        XDeleteProperty(connection, info.info.x11.window, state);
+        XDeleteProperty(connection, x11Window, state);
     } else {
         Atom value = XInternAtom(connection, "_NET_WM_STATE_FULLSCREEN", False);
-        XChangeProperty(connection, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(connection, x11Window, state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&value), 1);
     }
     XFlush(connection);
+}
+
+bool PreferScreenVisualForGl(SDL_Window* window)
+{
+    Display* connection = nullptr;
+    ::Window x11Window = 0;
+    XWindowAttributes attributes;
+    if (!X11WindowOf(window, connection, x11Window) || !XGetWindowAttributes(connection, x11Window, &attributes)) {
+        return false;
+    }
+    const VisualID visual = XVisualIDFromVisual(DefaultVisual(connection, XScreenNumberOfScreen(attributes.screen)));
+    char id[32];
+    SDL_snprintf(id, sizeof(id), "0x%lx", static_cast<unsigned long>(visual));
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+    return true;
+}
+
+void ForgetVisualForGl() { SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, ""); }
+
+void RenewWindowState(SDL_Window* window)
+{
+    ShareScreenColormap(window);
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
+        SetFullScreen(window, true);
+    }
 }
 
 } // namespace sdl_platform
