@@ -11,7 +11,7 @@ start_setup 1920x1080
 mkfifo "$WORK/decoy_in"
 case "$SETUP" in
     bare) "$X_TOOL" hog ;;
-    weston) WAYLAND_DISPLAY=$WAYLAND_SOCKET "$PLASMA_E2E_WAYLAND_TOOL" decoy ;;
+    weston) WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
 esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
 exec 4>"$WORK/decoy_in"
 wait_until 10 "the other window got no focus" grep -q ready "$WORK/decoy_out"
@@ -19,7 +19,7 @@ before=$(pixel_at 960 540)
 [ "$before" != 0,0,0 ] || fail "the screen is black already: nothing to tell the first picture from"
 
 if [ "$SETUP" = bare ]; then
-    start_program
+    start_program window
     import -window root -depth 8 "ppm:$WORK/first.ppm" || fail "no screenshot"
     brightest=$(convert "$WORK/first.ppm" -format '%[max]' info:)
     if grep -q '^plasma-sdl: frame [0-9]* shown' "$WORK/stderr"; then

@@ -15,7 +15,7 @@ mkfifo "$WORK/decoy_in"
 case "$SETUP" in
     bare) "$X_TOOL" decoy ;;
     openbox) "$X_TOOL" managed ;;
-    weston | xwayland) WAYLAND_DISPLAY=$WAYLAND_SOCKET "$PLASMA_E2E_WAYLAND_TOOL" decoy ;;
+    weston | xwayland) WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
 esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
 exec 4>"$WORK/decoy_in"
 decoy_focused() {

@@ -15,14 +15,16 @@ ROUTE=${5:-default}
 # Weston starts XWayland on the lowest display number it finds free, racing every other X server
 # on this machine: these set-ups run in namespaces of their own, with their own /tmp (so their own
 # display numbers and lock files), network (so their own abstract sockets) and processes (so
-# nothing they started outlives them).
+# nothing they started outlives them). The X servers in them all have the same display numbers, so
+# the keymaps they compile, named after the display, go to a /var/lib/xkb of their own too.
 case "$SETUP" in
     weston* | xwayland)
         if [ -z "${PLASMA_E2E_PRIVATE:-}" ]; then
             as_root=()
             [ "$(id -u)" = 0 ] || as_root=(--map-root-user)
             exec unshare "${as_root[@]}" --mount --net --pid --fork --kill-child env PLASMA_E2E_PRIVATE=1 \
-                bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec bash "$@"' private "$0" "$@"
+                bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp &&
+                    { [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec bash "$@"' private "$0" "$@"
         fi
         ;;
 esac
@@ -92,23 +94,27 @@ PROGRAM_ENV=()
 PROGRAM_DISPLAY=
 PROGRAM_ON=x11
 
-# start_program: runs it in the background with its stderr kept; once it is shown, WINDOW is its
-# X window (on Wayland there is none to find, so it waits for the picture on the screen instead).
+# start_program [window]: runs it in the background with its stderr kept, and waits until the
+# screen shows a frame of the plasma (on a busy machine, a software GL's first frames can take a
+# while); with "window", only until its window is mapped and a moment more. WINDOW is its X window
+# (none on Wayland).
 start_program() {
     # Not holding descriptor 4 open, so that the helper window reading it ends when the case closes it.
     env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" 4>&- &
     PROGRAM_PID=$!
     WINDOW=
-    if [ "$PROGRAM_ON" = wayland ]; then
-        wait_for_picture 10
-    else
+    if [ "$PROGRAM_ON" = x11 ]; then
         WINDOW=$(DISPLAY=${PROGRAM_DISPLAY:-$DISPLAY} timeout 10 xdotool search --sync --onlyvisible \
             --name '^Velmora$' 2>/dev/null | head -n1)
         [ -n "$WINDOW" ] || fail "no Velmora window appeared"
         point_at_picture
     fi
-    # The first frames are on the screen well within this.
-    sleep 0.5
+    if [ "${1:-}" = window ]; then
+        # Its first picture is on the screen well within this.
+        sleep 0.5
+    else
+        wait_for_picture 10
+    fi
 }
 
 # wait_for_picture SECONDS: until the screen shows a frame of the plasma.
