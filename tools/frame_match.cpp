@@ -1,12 +1,16 @@
 // Tells which of the 256 frames a picture of the plasma shows:
-//     frame_match8 PICTURE.ppm [NEAREST.ppm]   (frame_match32 alike; binary PPM, 8-bit samples)
+//     frame_match8 PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H]
+// (frame_match32 alike; binary PPM, 8-bit samples).
 // The picture is either the frame at a whole scale, each pixel an equal block that fills the
 // picture (320 x 200 itself, which is the display mode pixel for pixel, or a multiple such as
 // 640 x 400), or a screen on which the frame fills the largest centred 4:3 rectangle, black
 // around it, each pixel a block of one colour where the blocks are whole. Prints the frame number
 // (0 = the first frame shown) and exits 0. Else says what differs, writes the nearest frame to
-// NEAREST.ppm if given, and exits 1; exit code 2 for a wrong command line.
+// NEAREST.ppm if given, and exits 1; exit code 2 for a wrong command line. --except names a
+// rectangle of the picture that another window covers: its pixels, and the frame pixels whose
+// blocks it touches, are not looked at.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,16 +44,31 @@ struct Placement {
     int Left, Top, Width, Height;
 };
 
-// The 320 x 200 colours that the picture shows at `place`, or an empty vector with the reason in
-// `why`. Outside `place` the picture must be black.
-std::vector<Rgb> ShownFrame(const PpmImage& shot, Placement place, std::string& why)
+// A rectangle of the picture left out of the comparison; empty unless --except names one.
+struct Covered {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    bool Contains(int x, int y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
+    bool Touches(int x0, int y0, int x1, int y1) const { return x0 < X + Width && X < x1 && y0 < Y + Height && Y < y1; }
+};
+
+// What the picture shows of the frame: a colour for every frame pixel, and whether it was seen
+// (not under the covered rectangle).
+struct Seen {
+    std::vector<Rgb> Colours;
+    std::vector<bool> Known;
+    bool empty() const { return Colours.empty(); }
+};
+
+// The 320 x 200 colours that the picture shows at `place`, or nothing with the reason in `why`.
+// Outside `place` the picture must be black, but where it is covered.
+Seen ShownFrame(const PpmImage& shot, Placement place, const Covered& covered, std::string& why)
 {
     const auto [left, top, width, height] = place;
     char text[200];
     for (int y = 0; y < shot.Height; ++y) {
         for (int x = 0; x < shot.Width; ++x) {
             const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-            if (!inside && !(At(shot, x, y) == Rgb{0, 0, 0})) {
+            if (!inside && !covered.Contains(x, y) && !(At(shot, x, y) == Rgb{0, 0, 0})) {
                 std::snprintf(text, sizeof text, "not black outside the %dx%d picture at %d,%d: %s", width, height,
                               x, y, Describe(At(shot, x, y)).c_str());
                 why = text;
@@ -60,15 +79,20 @@ std::vector<Rgb> ShownFrame(const PpmImage& shot, Placement place, std::string& 
 
     // One colour per frame pixel: the whole block where the blocks are whole, else its middle.
     const bool wholeBlocks = width % ScreenWidth == 0 && height % ScreenHeight == 0;
-    std::vector<Rgb> seen(std::size_t(ScreenWidth) * ScreenHeight);
+    Seen seen{std::vector<Rgb>(std::size_t(ScreenWidth) * ScreenHeight),
+              std::vector<bool>(std::size_t(ScreenWidth) * ScreenHeight, true)};
     for (int sy = 0; sy < ScreenHeight; ++sy) {
         for (int sx = 0; sx < ScreenWidth; ++sx) {
             const int x0 = left + sx * width / ScreenWidth;
             const int x1 = left + (sx + 1) * width / ScreenWidth;
             const int y0 = top + sy * height / ScreenHeight;
             const int y1 = top + (sy + 1) * height / ScreenHeight;
+            if (covered.Touches(x0, y0, x1, y1)) {
+                seen.Known[std::size_t(sy) * ScreenWidth + sx] = false;
+                continue;
+            }
             const Rgb middle = At(shot, (x0 + x1) / 2, (y0 + y1) / 2);
-            seen[std::size_t(sy) * ScreenWidth + sx] = middle;
+            seen.Colours[std::size_t(sy) * ScreenWidth + sx] = middle;
             for (int y = y0; wholeBlocks && y < y1; ++y) {
                 for (int x = x0; x < x1; ++x) {
                     if (!(At(shot, x, y) == middle)) {
@@ -85,8 +109,8 @@ std::vector<Rgb> ShownFrame(const PpmImage& shot, Placement place, std::string& 
 }
 
 // The frame's colours under the readings the picture's size allows, the first that works; else
-// an empty vector with the reasons printed.
-std::vector<Rgb> ShownFrame(const PpmImage& shot)
+// nothing, with the reasons printed.
+Seen ShownFrame(const PpmImage& shot, const Covered& covered)
 {
     const bool wholeScale = shot.Width % ScreenWidth == 0 && shot.Height % ScreenHeight == 0;
     // The largest centred 4:3 rectangle; each frame pixel needs at least one of its pixels.
@@ -102,7 +126,7 @@ std::vector<Rgb> ShownFrame(const PpmImage& shot)
     }
     std::string whyScaled;
     if (wholeScale) {
-        std::vector<Rgb> seen = ShownFrame(shot, {0, 0, shot.Width, shot.Height}, whyScaled);
+        Seen seen = ShownFrame(shot, {0, 0, shot.Width, shot.Height}, covered, whyScaled);
         if (!seen.empty() || !screen || (width == shot.Width && height == shot.Height)) {
             if (seen.empty()) {
                 std::printf("%s\n", whyScaled.c_str());
@@ -111,8 +135,8 @@ std::vector<Rgb> ShownFrame(const PpmImage& shot)
         }
     }
     std::string whyScreen;
-    std::vector<Rgb> seen =
-        ShownFrame(shot, {(shot.Width - width) / 2, (shot.Height - height) / 2, width, height}, whyScreen);
+    Seen seen = ShownFrame(shot, {(shot.Width - width) / 2, (shot.Height - height) / 2, width, height}, covered,
+                           whyScreen);
     if (seen.empty()) {
         if (wholeScale) {
             std::printf("as the frame at %d x %d: %s\n", shot.Width / ScreenWidth, shot.Height / ScreenHeight,
@@ -139,32 +163,50 @@ PpmImage AsPicture(const std::vector<Rgb>& frame)
 int main(int argc, char** argv)
 {
     Program = argv[0];
-    if (argc < 2 || argc > 3) {
+    const char* picture = nullptr;
+    const char* nearestPath = nullptr;
+    Covered covered;
+    int files = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--except=", 9) == 0) {
+            char end = 0;
+            if (std::sscanf(argv[i] + 9, "%d,%d,%d,%d%c", &covered.X, &covered.Y, &covered.Width, &covered.Height,
+                            &end) != 4) {
+                std::fprintf(stderr, "%s: \"%s\" is not --except=X,Y,W,H\n", Program, argv[i]);
+                return 2;
+            }
+        } else {
+            (files == 0 ? picture : nearestPath) = argv[i];
+            ++files;
+        }
+    }
+    if (files < 1 || files > 2) {
         std::fprintf(stderr, "%s: expected a picture and at most one file for the nearest frame, got %d argument%s\n",
                      Program, argc - 1, argc == 2 ? "" : "s");
-        std::fprintf(stderr, "usage: %s PICTURE.ppm [NEAREST.ppm] (binary PPM, 8-bit samples)\n", Program);
+        std::fprintf(stderr, "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n",
+                     Program);
         return 2;
     }
     PpmImage shot;
     std::string error;
-    if (!ReadPpm(argv[1], shot, error)) {
-        std::fprintf(stderr, "%s: %s %s\n", Program, argv[1], error.c_str());
+    if (!ReadPpm(picture, shot, error)) {
+        std::fprintf(stderr, "%s: %s %s\n", Program, picture, error.c_str());
         return 1;
     }
-    const std::vector<Rgb> seen = ShownFrame(shot);
+    const Seen seen = ShownFrame(shot, covered);
     if (seen.empty()) {
         return 1;
     }
 
     BuildTables();
     std::vector<Rgb> nearest;
-    std::size_t nearestMismatches = seen.size() + 1;
+    std::size_t nearestMismatches = seen.Colours.size() + 1;
     int nearestFrame = 0;
     for (int k = 0; k < 256; ++k) {
         std::vector<Rgb> frame = FrameColours(k);
         std::size_t mismatches = 0;
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            mismatches += seen[i] == frame[i] ? 0 : 1;
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            mismatches += !seen.Known[i] || seen.Colours[i] == frame[i] ? 0 : 1;
         }
         if (mismatches == 0) {
             std::printf("%d\n", k);
@@ -177,15 +219,15 @@ int main(int argc, char** argv)
         }
     }
     std::size_t first = 0;
-    while (seen[first] == nearest[first]) {
+    while (!seen.Known[first] || seen.Colours[first] == nearest[first]) {
         ++first;
     }
     std::printf("no frame matches; the nearest, frame %d, differs in %zu of %zu pixels, the first at %zu,%zu: %s "
                 "instead of %s\n",
-                nearestFrame, nearestMismatches, seen.size(), first % ScreenWidth, first / ScreenWidth,
-                Describe(seen[first]).c_str(), Describe(nearest[first]).c_str());
-    if (argc == 3 && !WritePpm(argv[2], AsPicture(nearest), error)) {
-        std::fprintf(stderr, "%s: the nearest frame %s %s\n", Program, argv[2], error.c_str());
+                nearestFrame, nearestMismatches, nearest.size(), first % ScreenWidth, first / ScreenWidth,
+                Describe(seen.Colours[first]).c_str(), Describe(nearest[first]).c_str());
+    if (nearestPath != nullptr && !WritePpm(nearestPath, AsPicture(nearest), error)) {
+        std::fprintf(stderr, "%s: the nearest frame %s %s\n", Program, nearestPath, error.c_str());
     }
     return 1;
 }

@@ -1,17 +1,28 @@
 # While another window has the focus the picture stands still; when the focus comes back the
-# program restores its lost surface and goes on from the frame where it stopped.
+# program restores its lost surface and goes on from the frame where it stopped. Who moves the
+# focus is the set-up's way: on the bare Xvfb the decoy takes it and xdotool gives it back; openbox
+# gives it to a new window and back on request (wmctrl -a); Weston gives it to a new window and,
+# once that one goes, back to the window below, natively or through XWayland.
 . "$(dirname "$0")/session.sh"
 export PLASMA_SDL_TRACE=1
 
-start_xvfb 1920x1080
+start_setup 1920x1080
 start_program
 frame_on_screen before >/dev/null || exit 1
 
-# The decoy sits in the left bar, so the whole picture stays in sight.
+# The decoy sits in the left bar, or is transparent, so the whole picture stays in sight.
 mkfifo "$WORK/decoy_in"
-"$X_TOOL" decoy <"$WORK/decoy_in" >"$WORK/decoy_out" &
+case "$SETUP" in
+    bare) "$X_TOOL" decoy ;;
+    openbox) "$X_TOOL" managed ;;
+    weston | xwayland) WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
+esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
 exec 4>"$WORK/decoy_in"
-timeout 10 grep -q ready <(tail -f "$WORK/decoy_out") || fail "the decoy window took no focus"
+decoy_focused() {
+    [ "$SETUP" != openbox ] || grep -q ready "$WORK/decoy_out" || wmctrl -a Decoy
+    grep -q ready "$WORK/decoy_out"
+}
+wait_until 10 "the decoy window got no focus" decoy_focused
 sleep 0.3
 away=$(frame_on_screen away) || exit 1
 away_since=$(now)
@@ -22,9 +33,15 @@ lost=$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/
 [ -n "$lost" ] || fail "the surface was not lost"
 [ "$away" = $(( (lost - 1) % 256 )) ] || fail "frame $away stands, but the last one shown was $(( (lost - 1) % 256 ))"
 
-exec 4>&-
 back_at=$(now)
-xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus back"
+case "$SETUP" in
+    bare)
+        exec 4>&-
+        xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus back"
+        ;;
+    openbox) wmctrl -a Velmora || fail "the window manager found no Velmora window to focus" ;;
+    weston | xwayland) exec 4>&- ;;
+esac
 sleep 0.3
 after=$(frame_on_screen after) || exit 1
 done_at=$(now)
@@ -37,7 +54,6 @@ missed=$(refreshes "$away_since" "$back_at")
 [ "$most" -lt "$missed" ] && [ $(( most + missed )) -lt 256 ] || fail "too slow to tell ($most frames to take a screenshot)"
 [ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] || fail "frame $after after frame $still: not going on from where it stood"
 
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
-echo "stood at frame $away, went on to frame $after, $moved frames in at most $most refreshes"
+end_with_esc
+exec 4>&-
+echo "$SETUP: stood at frame $away, went on to frame $after, $moved frames in at most $most refreshes"

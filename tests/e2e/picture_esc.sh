@@ -1,17 +1,23 @@
-# On a 1600 x 1200 screen one frame fills the screen, every pixel an exact 5 x 6 block, with no
-# pointer over it; Esc ends the program within a second, with exit code 0 and nothing said.
+# On a 1600 x 1200 screen one frame fills the screen, every pixel an exact 5 x 6 block (device
+# pixels, at any output scale), with no pointer over it; Esc ends the program within a second, with
+# exit code 0 and nothing said but the stand-in's trace.
 . "$(dirname "$0")/session.sh"
 
-start_xvfb 1600x1200
-[ "$("$X_TOOL" cursor)" = shown ] || fail "the pointer is hidden before the program runs"
+start_setup 1600x1200
+# XFIXES tells the pointer of the X display the screenshots are taken on; under Weston the
+# compositor draws the pointer into its output, where a screenshot would show it over the frame.
+pointer_seen=false
+[ "$PROGRAM_ON" = x11 ] && [ "$PROGRAM_DISPLAY" = "$DISPLAY" ] && pointer_seen=true
+if $pointer_seen; then
+    [ "$("$X_TOOL" cursor)" = shown ] || fail "the pointer is hidden before the program runs"
+fi
 start_program
-[ "$("$X_TOOL" cursor)" = hidden ] || fail "the pointer shows over the program"
-first=$(frame_on_screen first) || exit 1
-second=$(frame_on_screen second) || exit 1
-[ "$first" != "$second" ] || fail "the picture stood still at frame $first"
+if $pointer_seen; then
+    [ "$("$X_TOOL" cursor)" = hidden ] || fail "the pointer shows over the program"
+fi
+frames=$(moving_frames) || exit 1
 
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
-[ ! -s "$WORK/stderr" ] || fail "the program said something"
-echo "frames $first and $second, exit code 0 after Esc"
+end_with_esc
+said_nothing || fail "the program said something"
+check_route
+echo "$SETUP, route $ROUTE: frames $frames, exit code 0 after Esc"

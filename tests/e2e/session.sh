@@ -1,14 +1,39 @@
-# Sourced by the end-to-end cases: an Xvfb server of their own, the program under test, screenshots.
-# Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL
+# Sourced by the end-to-end cases: the servers of their own set-up, the program under test,
+# screenshots. Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL [SETUP [ROUTE]]
+#   SETUP  bare (an Xvfb alone, the default), openbox, weston, weston-scale2 or xwayland (desktop.sh)
+#   ROUTE  the presenting route the stand-in is made to take: xrender, framebuffer or renderer;
+#          default (or none) leaves the choice to it
 set -u
 
 PROGRAM=$1
 SCREEN_MATCH=$2
 X_TOOL=$3
+SETUP=${4:-bare}
+ROUTE=${5:-default}
+[ "$ROUTE" = none ] && ROUTE=default
+
+# Weston starts XWayland on the lowest display number it finds free, racing every other X server
+# on this machine: these set-ups run in namespaces of their own, with their own /tmp (so their own
+# display numbers and lock files), network (so their own abstract sockets) and processes (so
+# nothing they started outlives them). The X servers in them all have the same display numbers, so
+# the keymaps they compile, named after the display, go to a /var/lib/xkb of their own too.
+case "$SETUP" in
+    weston* | xwayland)
+        if [ -z "${PLASMA_E2E_PRIVATE:-}" ]; then
+            as_root=()
+            [ "$(id -u)" = 0 ] || as_root=(--map-root-user)
+            exec unshare "${as_root[@]}" --mount --net --pid --fork --kill-child env PLASMA_E2E_PRIVATE=1 \
+                bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp &&
+                    { [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec bash "$@"' private "$0" "$@"
+        fi
+        ;;
+esac
+
 WORK=$(mktemp -d)
 XVFB_PID=
 PROGRAM_PID=
 PROGRAM_EXIT=
+SERVER_PIDS=()
 
 fail() {
     echo "FAIL: $*" >&2
@@ -16,11 +41,31 @@ fail() {
         echo "--- the program's stderr:" >&2
         cat "$WORK/stderr" >&2
     fi
+    local log
+    for log in weston.log openbox.log decoy_out; do
+        if [ -s "$WORK/$log" ]; then
+            echo "--- the end of $log:" >&2
+            tail -n 15 "$WORK/$log" >&2
+        fi
+    done
+    # PLASMA_E2E_KEEP=DIR keeps the screenshots and logs of a failed case there.
+    if [ -n "${PLASMA_E2E_KEEP:-}" ]; then
+        local kept="$PLASMA_E2E_KEEP/$(basename "$0" .sh).$SETUP.$ROUTE.$$"
+        mkdir -p "$kept" && cp -r "$WORK"/. "$kept"/ 2>/dev/null
+        echo "--- kept in $kept" >&2
+    fi
     exit 1
 }
 
 cleanup() {
+    # A case's helper window reads its stdin from descriptor 4, and ends when it closes.
+    exec 4>&-
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    # The servers started on top of the Xvfb go first, the Xvfb last.
+    local pid
+    for pid in ${SERVER_PIDS[@]+"${SERVER_PIDS[@]}"}; do
+        kill "$pid" 2>/dev/null
+    done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
@@ -43,14 +88,58 @@ start_xvfb() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
-# start_program: runs it in the background with its stderr kept; WINDOW is its window once shown.
+# The program's environment and its X display, as the set-up gives them (desktop.sh); on the bare
+# Xvfb it is the one the tools see.
+PROGRAM_ENV=()
+PROGRAM_DISPLAY=
+PROGRAM_ON=x11
+
+# start_program [window]: runs it in the background with its stderr kept, and waits until the
+# screen shows a frame of the plasma (on a busy machine, a software GL's first frames can take a
+# while); with "window", only until its window is mapped and a moment more. WINDOW is its X window
+# (none on Wayland).
 start_program() {
-    "$PROGRAM" 2>"$WORK/stderr" &
+    # Not holding descriptor 4 open, so that the helper window reading it ends when the case closes it.
+    env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" 4>&- &
     PROGRAM_PID=$!
-    WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name '^Velmora$' 2>/dev/null | head -n1)
-    [ -n "$WINDOW" ] || fail "no Velmora window appeared"
-    # The first frames are on the screen well within this.
-    sleep 0.5
+    WINDOW=
+    if [ "$PROGRAM_ON" = x11 ]; then
+        WINDOW=$(DISPLAY=${PROGRAM_DISPLAY:-$DISPLAY} timeout 10 xdotool search --sync --onlyvisible \
+            --name '^Velmora$' 2>/dev/null | head -n1)
+        [ -n "$WINDOW" ] || fail "no Velmora window appeared"
+        point_at_picture
+    fi
+    if [ "${1:-}" = window ]; then
+        # Its first picture is on the screen well within this.
+        sleep 0.5
+    else
+        wait_for_picture 10
+    fi
+}
+
+# wait_for_picture SECONDS: until the screen shows a frame of the plasma.
+wait_for_picture() {
+    local tries=$(( $1 * 5 ))
+    while [ "$tries" -gt 0 ]; do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before its picture was shown"
+        point_at_picture
+        import -window root -depth 8 "ppm:$WORK/waiting.ppm" 2>/dev/null &&
+            "$SCREEN_MATCH" "$WORK/waiting.ppm" >/dev/null && return 0
+        tries=$((tries - 1))
+        sleep 0.2
+    done
+    fail "no frame of the plasma on the screen $1 s after the start: $("$SCREEN_MATCH" "$WORK/waiting.ppm")"
+}
+
+# said_nothing: the program wrote nothing on stderr but the stand-in's trace.
+said_nothing() { ! grep -qv '^plasma-sdl: ' "$WORK/stderr"; }
+
+# check_route: where a route was forced, the trace names it and no other.
+check_route() {
+    [ "$ROUTE" = default ] && return 0
+    local taken
+    taken=$(sed -n 's/^plasma-sdl: route //p' "$WORK/stderr" | sort -u | tr '\n' ' ')
+    [ "$taken" = "$ROUTE " ] || fail "route $ROUTE forced, the trace names: ${taken:-none}"
 }
 
 # wait_exit SECONDS: waits for the program to end; PROGRAM_EXIT is its exit code.
@@ -74,8 +163,29 @@ refreshes() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%d", (to - from) * 60
 # frame_on_screen NAME: takes a screenshot and prints the number of the frame it shows.
 frame_on_screen() {
     import -window root -depth 8 "ppm:$WORK/$1.ppm" || fail "no screenshot"
-    "$SCREEN_MATCH" "$WORK/$1.ppm" || fail "screenshot $1 shows no frame of the plasma"
+    local seen
+    seen=$("$SCREEN_MATCH" "$WORK/$1.ppm") || fail "screenshot $1 shows no frame of the plasma: $seen"
+    echo "$seen"
+}
+
+# moving_frames: two screenshots a moment apart show two different frames; prints both numbers.
+# Run as $(moving_frames) || exit 1.
+moving_frames() {
+    local first second
+    first=$(frame_on_screen first) || exit 1
+    second=$(frame_on_screen second) || exit 1
+    [ "$first" != "$second" ] || fail "the picture stood still at frame $first"
+    echo "$first $second"
+}
+
+# end_with_esc: Esc ends the program within a second, with exit code 0.
+end_with_esc() {
+    xdotool key Escape
+    wait_exit 1
+    [ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
 }
 
 # frames_between A B: how many frames B is past A (frames repeat after 256).
 frames_between() { echo $(( ($2 - $1 + 256) % 256 )); }
+
+. "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"

@@ -3,7 +3,17 @@
 //   plasma_x_tool close WINDOW   asks the window to close, as a window manager's close button does
 //   plasma_x_tool decoy          maps a small black window at the top left, takes the keyboard
 //                                focus, prints "ready", and keeps both until stdin closes
+//   plasma_x_tool hog            maps a white window over the whole screen, takes the focus, prints
+//                                "ready", and takes the focus back whenever it loses it, until stdin
+//                                closes: a program started now never gets the focus
+//   plasma_x_tool cover X Y W H  maps a white window at that place without touching the focus,
+//                                prints "ready", keeps it until stdin closes
+//   plasma_x_tool managed        maps a small black window at the top left, left to the window
+//                                manager (named "Decoy", no decorations, placed where it asks),
+//                                prints "ready" once the window manager gave it the focus, and keeps
+//                                it until stdin closes
 //   plasma_x_tool cursor         prints "hidden" if the pointer shows no pixel where it is, else "shown"
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -12,6 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,16 +42,38 @@ int Close(Display* display, Window window)
     return 0;
 }
 
-int Decoy(Display* display)
+struct Placed {
+    int X, Y, Width, Height;
+    unsigned long Pixel;
+    bool Managed; // left to the window manager; else override-redirect, stays where it is put
+};
+
+// Maps the window and waits until the server has it on the screen.
+Window Map(Display* display, const Placed& placed)
 {
     const int screen = DefaultScreen(display);
     XSetWindowAttributes attributes = {};
-    attributes.background_pixel = BlackPixel(display, screen);
-    attributes.override_redirect = True; // stays where it is put, with or without a window manager
-    attributes.event_mask = StructureNotifyMask;
-    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, 16, 16, 0, CopyFromParent,
-                                        InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask,
-                                        &attributes);
+    attributes.background_pixel = placed.Pixel;
+    attributes.override_redirect = placed.Managed ? False : True;
+    attributes.event_mask = StructureNotifyMask | FocusChangeMask;
+    const Window window = XCreateWindow(display, RootWindow(display, screen), placed.X, placed.Y, placed.Width,
+                                        placed.Height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                        CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    if (placed.Managed) {
+        XStoreName(display, window, "Decoy");
+        XSizeHints size = {};
+        size.flags = USPosition | USSize;
+        size.x = placed.X;
+        size.y = placed.Y;
+        size.width = placed.Width;
+        size.height = placed.Height;
+        XSetWMNormalHints(display, window, &size);
+        // The Motif hints' decorations field, zero: no title bar or frame drawn around it.
+        const long motif[5] = {2, 0, 0, 0, 0};
+        const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+        XChangeProperty(display, window, hints, hints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(motif), 5);
+    }
     XMapRaised(display, window);
     for (XEvent event;;) {
         XNextEvent(display, &event);
@@ -46,11 +81,54 @@ int Decoy(Display* display)
             break;
         }
     }
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+    return window;
+}
+
+enum class Focus { Leave, Take, Hog, AwaitFromManager };
+
+bool GainedFocus(const XEvent& event, Window window)
+{
+    return event.type == FocusIn && event.xfocus.window == window && event.xfocus.detail != NotifyPointer &&
+           event.xfocus.detail != NotifyInferior;
+}
+
+int Hold(Display* display, const Placed& placed, Focus focus)
+{
+    const Window window = Map(display, placed);
+    if (focus == Focus::Take || focus == Focus::Hog) {
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+    }
+    bool ready = false;
+    const int connection = ConnectionNumber(display);
+    for (bool open = true; open;) {
+        if (!ready && focus != Focus::AwaitFromManager) {
+            ready = true;
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (focus == Focus::Hog && event.type == FocusOut && event.xfocus.window == window) {
+                XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+                XFlush(display);
+            }
+            if (!ready && GainedFocus(event, window)) {
+                ready = true;
+                std::printf("ready\n");
+                std::fflush(stdout);
+            }
+        }
+        pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {connection, POLLIN, 0}};
+        if (poll(waiting, 2, -1) < 0) {
+            break;
+        }
+        if (waiting[0].revents != 0) {
+            char buffer[64];
+            open = read(STDIN_FILENO, buffer, sizeof buffer) > 0;
+        }
     }
     XDestroyWindow(display, window);
     XSync(display, False);
@@ -89,15 +167,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
-    if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+    const int screen = DefaultScreen(display);
+    const unsigned long black = BlackPixel(display, screen);
+    const unsigned long white = WhitePixel(display, screen);
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (argc == 3 && command == "close") {
         return Close(display, static_cast<Window>(std::stoul(argv[2], nullptr, 0)));
     }
-    if (argc == 2 && std::strcmp(argv[1], "decoy") == 0) {
-        return Decoy(display);
+    if (argc == 2 && command == "decoy") {
+        return Hold(display, {0, 0, 16, 16, black, false}, Focus::Take);
     }
-    if (argc == 2 && std::strcmp(argv[1], "cursor") == 0) {
+    if (argc == 2 && command == "hog") {
+        return Hold(display, {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen), white, false},
+                    Focus::Hog);
+    }
+    if (argc == 6 && command == "cover") {
+        return Hold(display, {std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), white, false},
+                    Focus::Leave);
+    }
+    if (argc == 2 && command == "managed") {
+        return Hold(display, {0, 0, 16, 16, black, true}, Focus::AwaitFromManager);
+    }
+    if (argc == 2 && command == "cursor") {
         return PointerImage(display);
     }
-    std::fprintf(stderr, "usage: %s close WINDOW | decoy | cursor\n", argv[0]);
+    std::fprintf(stderr, "usage: %s close WINDOW | decoy | hog | cover X Y W H | managed | cursor\n", argv[0]);
     return 2;
 }

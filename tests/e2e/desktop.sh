@@ -1,0 +1,106 @@
+# Sourced by session.sh: the desktops a case runs on, each started on an Xvfb of its own.
+#   bare           the Xvfb alone
+#   openbox        a stacking window manager on it
+#   weston         Weston on its x11 back end, drawing its output into a window of the Xvfb that
+#                  fills its screen, so a screenshot of the Xvfb is the compositor's output; the
+#                  program runs natively on Wayland. Keys sent to the Xvfb reach Weston's seat.
+#   weston-scale2  the same at an output scale of 2: the screen's pixels are device pixels
+#   xwayland       the same Weston with XWayland; the program runs on its X display
+FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# weston.ini paints the desktop in this colour, so that its background can be told apart.
+BACKGROUND="48,96,160"
+
+# start_setup WIDTHxHEIGHT: the set-up on a screen of that many pixels (device pixels under Weston).
+# Tools (xdotool, import) talk to DISPLAY, the Xvfb; the program gets PROGRAM_ENV.
+start_setup() {
+    # A cache of its own, as a user's session has: Mesa complains on stderr where it cannot write one.
+    export XDG_CACHE_HOME="$WORK/cache"
+    start_xvfb "$1"
+    SCREEN_WIDTH=${1%x*}
+    SCREEN_HEIGHT=${1#*x}
+    PROGRAM_DISPLAY=$DISPLAY
+    case "$SETUP" in
+        bare) ;;
+        openbox) start_openbox ;;
+        weston) start_weston "$1" 1 ;;
+        weston-scale2) start_weston "$1" 2 ;;
+        xwayland) start_weston "$1" 1 --xwayland ;;
+        *) fail "no set-up named $SETUP" ;;
+    esac
+    case "$SETUP" in
+        weston*)
+            # No DISPLAY at all: the program could not end up on the Xvfb by mistake.
+            PROGRAM_ENV+=(-u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$WAYLAND_SOCKET")
+            PROGRAM_ON=wayland
+            ;;
+        xwayland) PROGRAM_ENV+=(DISPLAY="$PROGRAM_DISPLAY") ;;
+    esac
+    if [ "$ROUTE" != default ]; then
+        PROGRAM_ENV+=(PLASMA_SDL_ROUTE="$ROUTE" PLASMA_SDL_TRACE=1)
+    fi
+    [ "$ROUTE" != renderer ] || skip_without_gl
+}
+
+# The renderer route needs a GL context; a software rasterizer (the only GL of Xvfb, or of Weston
+# without a GPU) gives one too, and the route, forced, presents through it.
+skip_without_gl() {
+    local found
+    found=$(env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "${PLASMA_E2E_GL_PROBE:?the GL probe tool}" 2>&1) || {
+        echo "SKIP: the renderer route needs a GL context, and this display gives none: $found"
+        exit 77
+    }
+    echo "GL: $found"
+}
+
+# Weston gives the pointer to a window that appears under it only once the pointer moves, and until
+# then draws its own arrow there, over the picture, whatever the program asked. So the pointer moves
+# to the middle of the screen, as a user's would; parked in the corner first, since Weston follows
+# the Xvfb pointer's motion, not its place. Elsewhere the pointer stays where it is.
+point_at_picture() {
+    case "$SETUP" in
+        weston* | xwayland) xdotool mousemove 0 0 mousemove "$((SCREEN_WIDTH / 2))" "$((SCREEN_HEIGHT / 2))" ;;
+    esac
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs the command every 0.1 s until it succeeds.
+wait_until() {
+    local tries=$(( $1 * 10 )) what=$2
+    shift 2
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "$what"
+        sleep 0.1
+    done
+}
+
+# pixel_at X Y: the colour of one pixel of the screen, as R,G,B.
+pixel_at() {
+    import -window root -crop "1x1+$1+$2" -depth 8 "rgb:$WORK/pixel.rgb" 2>/dev/null &&
+        od -An -tu1 "$WORK/pixel.rgb" | awk '{ printf "%d,%d,%d", $1, $2, $3 }'
+}
+
+start_openbox() {
+    openbox --config-file "$FIXTURES/openbox.xml" >"$WORK/openbox.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    wait_until 10 "openbox did not start" wmctrl -m
+}
+
+# start_weston WIDTHxHEIGHT SCALE [--xwayland]: Weston's output fills the Xvfb's screen.
+start_weston() {
+    local width=${1%x*} height=${1#*x}
+    export XDG_RUNTIME_DIR="$WORK/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    WAYLAND_SOCKET=wayland-plasma
+    weston --backend=x11-backend.so --use-pixman --width=$((width / $2)) --height=$((height / $2)) --scale="$2" \
+        --socket="$WAYLAND_SOCKET" --config="$FIXTURES/weston.ini" ${3:+"$3"} >"$WORK/weston.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    wait_until 10 "Weston did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
+    # Its shell has drawn the desktop.
+    wait_until 10 "Weston shows no desktop" weston_shows_desktop
+    if [ "${3:-}" = --xwayland ]; then
+        wait_until 10 "Weston started no XWayland" grep -q 'xserver listening on display' "$WORK/weston.log"
+        PROGRAM_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n1)
+    fi
+}
+
+weston_shows_desktop() { [ "$(pixel_at 100 100)" = "$BACKGROUND" ]; }
