@@ -22,8 +22,20 @@ case "$SETUP" in
         if [ -z "${PLASMA_E2E_PRIVATE:-}" ]; then
             as_root=()
             [ "$(id -u)" = 0 ] || as_root=(--map-root-user)
-            exec unshare "${as_root[@]}" --mount --net --pid --fork --kill-child env PLASMA_E2E_PRIVATE=1 \
-                bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp &&
+            # What the case runs may itself live under /tmp (a clone there, its build): those folders
+            # are brought back into the private /tmp from the old one, kept open as fd 9.
+            kept=()
+            for path in "$0" "$PROGRAM" "$SCREEN_MATCH" "$X_TOOL" ${PLASMA_E2E_WAYLAND_TOOL:-} \
+                ${PLASMA_E2E_GL_PROBE:-} ${PLASMA_E2E_KEEP:-}; do
+                path=$(realpath -m "$path")
+                case "$path" in /tmp/?*) path=${path#/tmp/}; kept+=("${path%%/*}") ;; esac
+            done
+            exec unshare "${as_root[@]}" --mount --net --pid --fork --kill-child \
+                env PLASMA_E2E_PRIVATE=1 PLASMA_E2E_TMP_KEPT="${kept[*]}" \
+                bash -c 'exec 9</tmp && mount -t tmpfs -o mode=1777 tmpfs /tmp &&
+                    for top in $PLASMA_E2E_TMP_KEPT; do
+                        mkdir -p "/tmp/$top" && mount --no-canonicalize --bind "/proc/self/fd/9/$top" "/tmp/$top" || exit 1
+                    done && exec 9<&- &&
                     { [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec bash "$@"' private "$0" "$@"
         fi
         ;;
