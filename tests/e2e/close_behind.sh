@@ -3,19 +3,16 @@
 . "$(dirname "$0")/session.sh"
 export PLASMA_SDL_TRACE=1
 
-start_xvfb 1280x1024
+start_setup 1280x1024
 start_program
 frame_on_screen before >/dev/null || exit 1
 
-mkfifo "$WORK/decoy_in"
-"$X_TOOL" decoy <"$WORK/decoy_in" >"$WORK/decoy_out" &
-exec 4>"$WORK/decoy_in"
-timeout 10 grep -q ready <(tail -f "$WORK/decoy_out") || fail "the decoy window took no focus"
+start_decoy
 timeout 5 grep -q '^plasma-sdl: surface lost after frame' <(tail -f "$WORK/stderr") || fail "the focus was not lost"
 sleep 0.2
 
 "$X_TOOL" close "$WINDOW" || fail "could not send the close request"
 wait_exit 5
 [ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after the close request"
-exec 4>&-
+stop_decoy
 echo "closed behind the decoy, exit code 0"

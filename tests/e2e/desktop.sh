@@ -62,6 +62,25 @@ point_at_picture() {
     esac
 }
 
+# start_decoy: another window takes the focus and keeps it until stop_decoy, as the set-up's
+# windows do: on the bare Xvfb the X tool's decoy, under openbox a window it manages (given the
+# focus by name if it did not take it), under Weston a transparent Wayland window.
+start_decoy() {
+    mkfifo "$WORK/decoy_in"
+    case "$SETUP" in
+        bare) "$X_TOOL" decoy ;;
+        openbox) "$X_TOOL" managed ;;
+        weston | xwayland) WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
+    esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
+    exec 4>"$WORK/decoy_in"
+    wait_until 10 "the decoy window got no focus" decoy_focused
+}
+decoy_focused() {
+    [ "$SETUP" != openbox ] || grep -q ready "$WORK/decoy_out" || wmctrl -a Decoy
+    grep -q ready "$WORK/decoy_out"
+}
+stop_decoy() { exec 4>&-; }
+
 # wait_until SECONDS WHAT COMMAND...: runs the command every 0.1 s until it succeeds.
 wait_until() {
     local tries=$(( $1 * 10 )) what=$2

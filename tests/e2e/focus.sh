@@ -11,18 +11,7 @@ start_program
 frame_on_screen before >/dev/null || exit 1
 
 # The decoy sits in the left bar, or is transparent, so the whole picture stays in sight.
-mkfifo "$WORK/decoy_in"
-case "$SETUP" in
-    bare) "$X_TOOL" decoy ;;
-    openbox) "$X_TOOL" managed ;;
-    weston | xwayland) WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
-esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
-exec 4>"$WORK/decoy_in"
-decoy_focused() {
-    [ "$SETUP" != openbox ] || grep -q ready "$WORK/decoy_out" || wmctrl -a Decoy
-    grep -q ready "$WORK/decoy_out"
-}
-wait_until 10 "the decoy window got no focus" decoy_focused
+start_decoy
 sleep 0.3
 away=$(frame_on_screen away) || exit 1
 away_since=$(now)
@@ -36,11 +25,11 @@ lost=$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/
 back_at=$(now)
 case "$SETUP" in
     bare)
-        exec 4>&-
+        stop_decoy
         xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus back"
         ;;
     openbox) wmctrl -a Velmora || fail "the window manager found no Velmora window to focus" ;;
-    weston | xwayland) exec 4>&- ;;
+    weston | xwayland) stop_decoy ;;
 esac
 sleep 0.3
 after=$(frame_on_screen after) || exit 1
@@ -55,5 +44,5 @@ missed=$(refreshes "$away_since" "$back_at")
 [ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] || fail "frame $after after frame $still: not going on from where it stood"
 
 end_with_esc
-exec 4>&-
+stop_decoy
 echo "$SETUP: stood at frame $away, went on to frame $after, $moved frames in at most $most refreshes"
