@@ -98,8 +98,10 @@ private:
 struct DirectDrawState {
     HWND Exclusive = NULL;
     int Depth = 0;                      // bits per pixel of the mode set, 0 for the desktop's own
-    std::vector<std::uint8_t> Memory;   // 320 x 200 pixels at Depth, rows Pitch bytes apart
+    std::uint8_t* Memory = nullptr;     // 320 x 200 pixels at Depth, rows Pitch bytes apart
     LONG Pitch = 0;
+    std::vector<std::uint8_t> OwnMemory; // Memory where the presenting route lends none
+    bool MemoryLent = false;            // Memory is the route's, which the window system reads
     LPDIRECTDRAWSURFACE Primary = nullptr; // the primary surface while it exists
     bool Lost = false;                  // the primary surface lost its memory to another window
     bool Locked = false;
@@ -143,6 +145,13 @@ struct PresentingRoute {
     // window is on the screen, when the renderer times its driver's sync.
     bool (*WaitsForBlank)();
     void (*Close)();
+    // Memory the route shows as it is, without a copy, for a surface of that depth and pitch, black;
+    // null where it has none. It lasts until Close; a frame in it is shown by presenting it.
+    // Null where the route never lends.
+    std::uint8_t* (*LendMemory)(int depth, LONG pitch);
+    // Returns once the window system has read the last frame presented from the lent memory, so
+    // that the next one can be written into it.
+    void (*Reclaim)();
 };
 // The renderer with the driver's vertical sync, where the driver draws in hardware and truly syncs.
 extern const PresentingRoute RendererRoute;
@@ -157,6 +166,10 @@ bool OpenPresenter(SDL_Window* window);
 void ClosePresenter();
 // Puts the frame on the window.
 void Present(const Frame& frame);
+// The route's memory for the surface (see PresentingRoute::LendMemory), null where it lends none.
+std::uint8_t* LendSurfaceMemory(int depth, LONG pitch);
+// Returns once the lent memory can be written again (at once where nothing is lent).
+void ReclaimSurfaceMemory();
 // The next Present repaints the whole window, black around the picture.
 void RepaintAll();
 // Waits for the next vertical blank by presenting the last frame again, where the route's presenting

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
+#include <cstring>
 #include <vector>
 
 namespace sdl_platform {
@@ -155,6 +156,28 @@ void Close()
     XServer = XRenderState{};
 }
 
+// The words the server takes the frame from.
+std::uint8_t* FrameWords()
+{
+    return XServer.Shared.Image != nullptr ? reinterpret_cast<std::uint8_t*>(XServer.Shared.Image->data)
+                                           : reinterpret_cast<std::uint8_t*>(XServer.Words.data());
+}
+
+// At 32 bits the surface's memory can be the frame's words themselves, rows packed as the surface
+// has them: the program then draws straight into what the server reads.
+std::uint8_t* LendMemory(int depth, LONG pitch)
+{
+    if (depth != 32 || pitch != Width * 4) {
+        return nullptr;
+    }
+    WaitUntilRead(XServer.Connection, XServer.Shared);
+    std::uint8_t* words = FrameWords();
+    std::memset(words, 0, static_cast<std::size_t>(Width) * Height * 4);
+    return words;
+}
+
+void Reclaim() { WaitUntilRead(XServer.Connection, XServer.Shared); }
+
 void Present(const Frame* frame, bool repaintAll)
 {
     int width = 0;
@@ -165,12 +188,18 @@ void Present(const Frame* frame, bool repaintAll)
         repaintAll = true;
     }
     const bool shared = XServer.Shared.Image != nullptr;
+    // A frame drawn in the lent words is there already.
+    const bool copy = frame != nullptr && frame->Pixels != FrameWords();
     if (frame != nullptr && shared) {
-        WaitUntilRead(XServer.Connection, XServer.Shared);
-        CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Shared.Image->data), Width * 4);
+        if (copy) {
+            WaitUntilRead(XServer.Connection, XServer.Shared);
+            CopyAsXrgb(*frame, FrameWords(), Width * 4);
+        }
         PutSharedImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Shared);
     } else if (frame != nullptr) {
-        CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Words.data()), Width * 4);
+        if (copy) {
+            CopyAsXrgb(*frame, FrameWords(), Width * 4);
+        }
         XPutImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Image, 0, 0, 0, 0, Width, Height);
     }
     if (repaintAll) {
@@ -194,6 +223,6 @@ bool WaitsForBlank() { return false; }
 
 } // namespace
 
-const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close};
+const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim};
 
 } // namespace sdl_platform
