@@ -64,6 +64,9 @@ void RenewWindowState(SDL_Window* window);
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// False only where the window system surely has no event for SDL's pump now (on X11: SDL's queue
+// and Xlib's empty, nothing new on the connection); true where it cannot tell.
+bool WindowSystemHasNews(SDL_Window* window);
 // Whether PostQuitMessage asked for a WM_QUIT that nobody has taken yet.
 bool QuitPending();
 // The virtual-key code of a key, 0 for keys that have none.
