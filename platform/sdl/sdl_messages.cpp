@@ -92,6 +92,7 @@ void HandleEvent(const SDL_Event& event)
 // settles later): it runs at least this often even when nothing arrives.
 constexpr Uint64 PumpPeriodMs = 100;
 Uint64 LastPumpMs = 0;
+std::uint64_t FramesAtLastPump = 0;
 
 SDL_Window* ExclusiveSdlWindow()
 {
@@ -105,8 +106,11 @@ void PumpEvents()
     if (!VideoIsOpen()) {
         return;
     }
+    // A frame shown since the last call flushed its requests, and Xlib read the connection then.
+    const bool connectionJustRead = TheDirectDraw.FramesShown != FramesAtLastPump;
+    FramesAtLastPump = TheDirectDraw.FramesShown;
     const Uint64 now = SDL_GetTicks64();
-    if (now - LastPumpMs < PumpPeriodMs && !WindowSystemHasNews(ExclusiveSdlWindow())) {
+    if (now - LastPumpMs < PumpPeriodMs && !WindowSystemHasNews(ExclusiveSdlWindow(), connectionJustRead)) {
         return;
     }
     LastPumpMs = now;

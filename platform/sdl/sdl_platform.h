@@ -65,8 +65,9 @@ void RenewWindowState(SDL_Window* window);
 
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // False only where the window system surely has no event for SDL's pump now (on X11: SDL's queue
-// and Xlib's empty, nothing new on the connection); true where it cannot tell.
-bool WindowSystemHasNews(SDL_Window* window);
+// and Xlib's empty, nothing new on the connection); true where it cannot tell. connectionJustRead:
+// what the connection had was read a moment ago (Xlib reads it as it flushes a frame's requests).
+bool WindowSystemHasNews(SDL_Window* window, bool connectionJustRead);
 // Whether PostQuitMessage asked for a WM_QUIT that nobody has taken yet.
 bool QuitPending();
 // The virtual-key code of a key, 0 for keys that have none.

@@ -34,7 +34,7 @@ void Learn(SDL_Window* window)
 
 } // namespace
 
-bool WindowSystemHasNews(SDL_Window* window)
+bool WindowSystemHasNews(SDL_Window* window, bool connectionJustRead)
 {
     if (window == nullptr) {
         return true;
@@ -45,10 +45,10 @@ bool WindowSystemHasNews(SDL_Window* window)
     if (Known.X11 == nullptr || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         return true;
     }
-    // What the server has sent, read once without waiting. The puts' completion events are for
-    // the presenting route, which has counted them already (Xlib does as it reads them); SDL
-    // would only drop them.
-    int queued = XEventsQueued(Known.X11, QueuedAfterReading);
+    // What the server has sent, read once without waiting unless that was just done. The puts'
+    // completion events are for the presenting route, which has counted them already (Xlib does
+    // as it reads them); SDL would only drop them.
+    int queued = XEventsQueued(Known.X11, connectionJustRead ? QueuedAlready : QueuedAfterReading);
     while (queued > 0 && Known.Completion >= 0) {
         XEvent event;
         XPeekEvent(Known.X11, &event);
