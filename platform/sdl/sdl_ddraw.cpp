@@ -39,10 +39,9 @@ void GiveModeBack()
         SetFullScreen(window, false);
     }
     TheDirectDraw.Depth = 0;
-    if (TheDirectDraw.MemoryLent) {
-        TheDirectDraw.Memory = nullptr; // it went with the route
-        TheDirectDraw.MemoryLent = false;
-    }
+    // Lent memory went with the route. Memory keeps its value, never read again with no mode, so
+    // that an Unlock of the surface locked before still names it and hears the surface is lost.
+    TheDirectDraw.MemoryLent = false;
     // The memory of a mode goes with it.
     TheDirectDraw.Lost = true;
 }
