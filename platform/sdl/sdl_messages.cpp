@@ -106,8 +106,8 @@ void PumpEvents()
     if (!VideoIsOpen()) {
         return;
     }
-    // A frame shown since the last call flushed its requests, and Xlib read the connection then.
-    const bool connectionJustRead = TheDirectDraw.FramesShown != FramesAtLastPump;
+    // A frame shown since the last call read the connection, where the route reads it each frame.
+    const bool connectionJustRead = TheDirectDraw.FramesShown != FramesAtLastPump && PresentingReadsConnection();
     FramesAtLastPump = TheDirectDraw.FramesShown;
     const Uint64 now = SDL_GetTicks64();
     if (now - LastPumpMs < PumpPeriodMs && !WindowSystemHasNews(ExclusiveSdlWindow(), connectionJustRead)) {

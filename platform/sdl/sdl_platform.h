@@ -66,7 +66,7 @@ void RenewWindowState(SDL_Window* window);
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // False only where the window system surely has no event for SDL's pump now (on X11: SDL's queue
 // and Xlib's empty, nothing new on the connection); true where it cannot tell. connectionJustRead:
-// what the connection had was read a moment ago (Xlib reads it as it flushes a frame's requests).
+// what the connection had was read since the last call (a frame on a route that reads it).
 bool WindowSystemHasNews(SDL_Window* window, bool connectionJustRead);
 // Whether PostQuitMessage asked for a WM_QUIT that nobody has taken yet.
 bool QuitPending();
@@ -156,6 +156,9 @@ struct PresentingRoute {
     // Returns once the window system has read the last frame presented from the lent memory, so
     // that the next one can be written into it.
     void (*Reclaim)();
+    // Whether each frame, from the wait for the blank to the present, reads what the X connection
+    // has (the window's events with it), so that the event pump need not read it again.
+    bool ReadsConnectionEachFrame;
 };
 // The renderer with the driver's vertical sync, where the driver draws in hardware and truly syncs.
 extern const PresentingRoute RendererRoute;
@@ -174,6 +177,8 @@ void Present(const Frame& frame);
 std::uint8_t* LendSurfaceMemory(int depth, LONG pitch);
 // Returns once the lent memory can be written again (at once where nothing is lent).
 void ReclaimSurfaceMemory();
+// Whether the route presenting now reads the X connection each frame.
+bool PresentingReadsConnection();
 // The next Present repaints the whole window, black around the picture.
 void RepaintAll();
 // Waits for the next vertical blank by presenting the last frame again, where the route's presenting

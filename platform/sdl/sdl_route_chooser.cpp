@@ -128,6 +128,8 @@ void ReclaimSurfaceMemory()
     }
 }
 
+bool PresentingReadsConnection() { return Chosen.Current != nullptr && Chosen.Current->ReadsConnectionEachFrame; }
+
 void RepaintAll() { Chosen.RepaintAll = true; }
 
 bool WaitedForBlankByPresenting()

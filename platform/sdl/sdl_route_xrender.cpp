@@ -212,7 +212,7 @@ void Present(const Frame* frame, bool repaintAll)
     if (shared) {
         // The next frame waits, if it must, for the server to have read this one: no round trip
         // to the server each frame, and no more than one frame's requests outstanding.
-        XFlush(XServer.Connection);
+        SendRequests(XServer.Connection);
     } else {
         // The frame is on the screen before the next one is made, and requests cannot pile up.
         XSync(XServer.Connection, False);
@@ -223,6 +223,8 @@ bool WaitsForBlank() { return false; }
 
 } // namespace
 
-const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim};
+// Reads each frame: the put's completion is read after the sleep (WaitUntilRead), or, without
+// MIT-SHM, the XSync after the put reads.
+const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true};
 
 } // namespace sdl_platform
