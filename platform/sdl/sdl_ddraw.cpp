@@ -39,6 +39,9 @@ void GiveModeBack()
         SetFullScreen(window, false);
     }
     TheDirectDraw.Depth = 0;
+    // Lent memory went with the route. Memory keeps its value, never read again with no mode, so
+    // that an Unlock of the surface locked before still names it and hears the surface is lost.
+    TheDirectDraw.MemoryLent = false;
     // The memory of a mode goes with it.
     TheDirectDraw.Lost = true;
 }
@@ -127,7 +130,16 @@ public:
         const int bytesPerPixel = static_cast<int>(dwBpp) / 8;
         // Rows start on cache lines, as screen memory rows usually do.
         TheDirectDraw.Pitch = (ModeWidth * bytesPerPixel + 63) / 64 * 64;
-        TheDirectDraw.Memory.assign(static_cast<std::size_t>(TheDirectDraw.Pitch) * ModeHeight, 0);
+        // Where the route lends memory that the window system reads, the frame is written
+        // straight into it: no copy a frame.
+        TheDirectDraw.Memory = LendSurfaceMemory(static_cast<int>(dwBpp), TheDirectDraw.Pitch);
+        TheDirectDraw.MemoryLent = TheDirectDraw.Memory != nullptr;
+        if (TheDirectDraw.MemoryLent) {
+            TheDirectDraw.OwnMemory.clear();
+        } else {
+            TheDirectDraw.OwnMemory.assign(static_cast<std::size_t>(TheDirectDraw.Pitch) * ModeHeight, 0);
+            TheDirectDraw.Memory = TheDirectDraw.OwnMemory.data();
+        }
         TheDirectDraw.Depth = static_cast<int>(dwBpp);
         for (int i = 0; i < PaletteSize; ++i) {
             // Until a palette is set, indexes show as greys.
@@ -145,6 +157,9 @@ public:
             return DDERR_NOEXCLUSIVEMODE;
         }
         WaitForNextRefresh();
+        // The blank is when the next frame may be written: into lent memory only once the window
+        // system has read the last one.
+        ReclaimSurfaceMemory();
         return DD_OK;
     }
 };
@@ -168,8 +183,9 @@ namespace {
 void ShowStandingPicture()
 {
     RepaintAll();
-    if (TheDirectDraw.FramesShown > 0) {
-        Present({TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
+    // Lent memory is 32-bit and black until the first frame: shown as it is, it is not written.
+    if (TheDirectDraw.FramesShown > 0 || TheDirectDraw.MemoryLent) {
+        Present({TheDirectDraw.Memory, TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
         return;
     }
     static const std::vector<std::uint32_t> Black(static_cast<std::size_t>(ModeWidth) * ModeHeight, 0);

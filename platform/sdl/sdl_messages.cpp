@@ -88,12 +88,32 @@ void HandleEvent(const SDL_Event& event)
     }
 }
 
+// SDL's pump also keeps its own time-driven state (the screen saver held off, focus changes it
+// settles later): it runs at least this often even when nothing arrives.
+constexpr Uint64 PumpPeriodMs = 100;
+Uint64 LastPumpMs = 0;
+std::uint64_t FramesAtLastPump = 0;
+
+SDL_Window* ExclusiveSdlWindow()
+{
+    const Window* window = FindWindow(TheDirectDraw.Exclusive);
+    return window != nullptr ? window->Sdl : nullptr;
+}
+
 // Turns the window system's pending events into messages and state changes.
 void PumpEvents()
 {
     if (!VideoIsOpen()) {
         return;
     }
+    // A frame shown since the last call read the connection, where the route reads it each frame.
+    const bool connectionJustRead = TheDirectDraw.FramesShown != FramesAtLastPump && PresentingReadsConnection();
+    FramesAtLastPump = TheDirectDraw.FramesShown;
+    const Uint64 now = SDL_GetTicks64();
+    if (now - LastPumpMs < PumpPeriodMs && !WindowSystemHasNews(ExclusiveSdlWindow(), connectionJustRead)) {
+        return;
+    }
+    LastPumpMs = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         HandleEvent(event);
@@ -103,8 +123,8 @@ void PumpEvents()
 // A refresh of the display the screen is on, in whole milliseconds, rounded down.
 int RefreshPeriodMs()
 {
-    const Window* window = FindWindow(TheDirectDraw.Exclusive);
-    const int refresh = window != nullptr && window->Sdl != nullptr ? RefreshRate(window->Sdl) : 0;
+    SDL_Window* window = ExclusiveSdlWindow();
+    const int refresh = window != nullptr ? RefreshRate(window) : 0;
     return 1000 / (refresh > 0 ? refresh : 60);
 }
 

@@ -47,6 +47,7 @@ void StartPacing(SDL_Window* window)
     }
     PeriodNs = 1'000'000'000 / refresh;
     AnchorNs = -1;
+    // Tests and benchmarks parse this line: keep its form.
     Trace("refresh %d Hz", refresh);
 }
 

@@ -64,6 +64,10 @@ void RenewWindowState(SDL_Window* window);
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// False only where the window system surely has no event for SDL's pump now (on X11: SDL's queue
+// and Xlib's empty, nothing new on the connection); true where it cannot tell. connectionJustRead:
+// what the connection had was read since the last call (a frame on a route that reads it).
+bool WindowSystemHasNews(SDL_Window* window, bool connectionJustRead);
 // Whether PostQuitMessage asked for a WM_QUIT that nobody has taken yet.
 bool QuitPending();
 // The virtual-key code of a key, 0 for keys that have none.
@@ -98,8 +102,10 @@ private:
 struct DirectDrawState {
     HWND Exclusive = NULL;
     int Depth = 0;                      // bits per pixel of the mode set, 0 for the desktop's own
-    std::vector<std::uint8_t> Memory;   // 320 x 200 pixels at Depth, rows Pitch bytes apart
+    std::uint8_t* Memory = nullptr;     // 320 x 200 pixels at Depth, rows Pitch bytes apart
     LONG Pitch = 0;
+    std::vector<std::uint8_t> OwnMemory; // Memory where the presenting route lends none
+    bool MemoryLent = false;            // Memory is the route's, which the window system reads
     LPDIRECTDRAWSURFACE Primary = nullptr; // the primary surface while it exists
     bool Lost = false;                  // the primary surface lost its memory to another window
     bool Locked = false;
@@ -143,6 +149,16 @@ struct PresentingRoute {
     // window is on the screen, when the renderer times its driver's sync.
     bool (*WaitsForBlank)();
     void (*Close)();
+    // Memory the route shows as it is, without a copy, for a surface of that depth and pitch, black;
+    // null where it has none. It lasts until Close; a frame in it is shown by presenting it.
+    // Null where the route never lends.
+    std::uint8_t* (*LendMemory)(int depth, LONG pitch);
+    // Returns once the window system has read the last frame presented from the lent memory, so
+    // that the next one can be written into it.
+    void (*Reclaim)();
+    // Whether each frame, from the wait for the blank to the present, reads what the X connection
+    // has (the window's events with it), so that the event pump need not read it again.
+    bool ReadsConnectionEachFrame;
 };
 // The renderer with the driver's vertical sync, where the driver draws in hardware and truly syncs.
 extern const PresentingRoute RendererRoute;
@@ -157,6 +173,12 @@ bool OpenPresenter(SDL_Window* window);
 void ClosePresenter();
 // Puts the frame on the window.
 void Present(const Frame& frame);
+// The route's memory for the surface (see PresentingRoute::LendMemory), null where it lends none.
+std::uint8_t* LendSurfaceMemory(int depth, LONG pitch);
+// Returns once the lent memory can be written again (at once where nothing is lent).
+void ReclaimSurfaceMemory();
+// Whether the route presenting now reads the X connection each frame.
+bool PresentingReadsConnection();
 // The next Present repaints the whole window, black around the picture.
 void RepaintAll();
 // Waits for the next vertical blank by presenting the last frame again, where the route's presenting

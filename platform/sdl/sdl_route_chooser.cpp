@@ -111,6 +111,25 @@ void Present(const Frame& frame)
     Chosen.PresentedSinceWait = true;
 }
 
+std::uint8_t* LendSurfaceMemory(int depth, LONG pitch)
+{
+    // Asked as the mode is set: a route that replaces the renderer later (which lends none) shows
+    // the surface's own memory.
+    if (Chosen.Current == nullptr || Chosen.Current->LendMemory == nullptr) {
+        return nullptr;
+    }
+    return Chosen.Current->LendMemory(depth, pitch);
+}
+
+void ReclaimSurfaceMemory()
+{
+    if (Chosen.Current != nullptr && Chosen.Current->Reclaim != nullptr) {
+        Chosen.Current->Reclaim();
+    }
+}
+
+bool PresentingReadsConnection() { return Chosen.Current != nullptr && Chosen.Current->ReadsConnectionEachFrame; }
+
 void RepaintAll() { Chosen.RepaintAll = true; }
 
 bool WaitedForBlankByPresenting()

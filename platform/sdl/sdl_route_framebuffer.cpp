@@ -220,6 +220,6 @@ bool WaitsForBlank() { return false; }
 
 } // namespace
 
-const PresentingRoute FramebufferRoute = {"framebuffer", Open, Present, WaitsForBlank, Close};
+const PresentingRoute FramebufferRoute = {"framebuffer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false};
 
 } // namespace sdl_platform

@@ -196,6 +196,6 @@ bool WaitsForBlank()
 
 } // namespace
 
-const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close};
+const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false};
 
 } // namespace sdl_platform

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
+#include <cstring>
 #include <vector>
 
 namespace sdl_platform {
@@ -71,8 +72,8 @@ void Fit(int windowWidth, int windowHeight)
     XServer.WindowWidth = windowWidth;
     XServer.WindowHeight = windowHeight;
     XServer.Area = PictureRect(windowWidth, windowHeight);
-    // Screen pixel (x, y) of the picture shows frame pixel (x * 320 / width, y * 200 / height),
-    // sampled at pixel centres.
+    // The server samples each screen pixel at its centre, so with the nearest filter screen pixel
+    // (x, y) of the picture shows frame pixel ((2x + 1) * 320 / (2 * width), (2y + 1) * 200 / (2 * height)).
     XTransform transform = {{{XDoubleToFixed(static_cast<double>(Width) / XServer.Area.w), 0, 0},
                              {0, XDoubleToFixed(static_cast<double>(Height) / XServer.Area.h), 0},
                              {0, 0, XDoubleToFixed(1.0)}}};
@@ -155,6 +156,28 @@ void Close()
     XServer = XRenderState{};
 }
 
+// The words the server takes the frame from.
+std::uint8_t* FrameWords()
+{
+    return XServer.Shared.Image != nullptr ? reinterpret_cast<std::uint8_t*>(XServer.Shared.Image->data)
+                                           : reinterpret_cast<std::uint8_t*>(XServer.Words.data());
+}
+
+// At 32 bits the surface's memory can be the frame's words themselves, rows packed as the surface
+// has them: the program then draws straight into what the server reads.
+std::uint8_t* LendMemory(int depth, LONG pitch)
+{
+    if (depth != 32 || pitch != Width * 4) {
+        return nullptr;
+    }
+    WaitUntilRead(XServer.Connection, XServer.Shared);
+    std::uint8_t* words = FrameWords();
+    std::memset(words, 0, static_cast<std::size_t>(Width) * Height * 4);
+    return words;
+}
+
+void Reclaim() { WaitUntilRead(XServer.Connection, XServer.Shared); }
+
 void Present(const Frame* frame, bool repaintAll)
 {
     int width = 0;
@@ -165,12 +188,18 @@ void Present(const Frame* frame, bool repaintAll)
         repaintAll = true;
     }
     const bool shared = XServer.Shared.Image != nullptr;
+    // A frame drawn in the lent words is there already.
+    const bool copy = frame != nullptr && frame->Pixels != FrameWords();
     if (frame != nullptr && shared) {
-        WaitUntilRead(XServer.Connection, XServer.Shared);
-        CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Shared.Image->data), Width * 4);
+        if (copy) {
+            WaitUntilRead(XServer.Connection, XServer.Shared);
+            CopyAsXrgb(*frame, FrameWords(), Width * 4);
+        }
         PutSharedImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Shared);
     } else if (frame != nullptr) {
-        CopyAsXrgb(*frame, reinterpret_cast<std::uint8_t*>(XServer.Words.data()), Width * 4);
+        if (copy) {
+            CopyAsXrgb(*frame, FrameWords(), Width * 4);
+        }
         XPutImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Image, 0, 0, 0, 0, Width, Height);
     }
     if (repaintAll) {
@@ -183,7 +212,7 @@ void Present(const Frame* frame, bool repaintAll)
     if (shared) {
         // The next frame waits, if it must, for the server to have read this one: no round trip
         // to the server each frame, and no more than one frame's requests outstanding.
-        XFlush(XServer.Connection);
+        SendRequests(XServer.Connection);
     } else {
         // The frame is on the screen before the next one is made, and requests cannot pile up.
         XSync(XServer.Connection, False);
@@ -194,6 +223,8 @@ bool WaitsForBlank() { return false; }
 
 } // namespace
 
-const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close};
+// Reads each frame: the put's completion is read after the sleep (WaitUntilRead), or, without
+// MIT-SHM, the XSync after the put reads.
+const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true};
 
 } // namespace sdl_platform

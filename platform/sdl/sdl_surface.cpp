@@ -19,7 +19,7 @@ public:
 void ShowPrimary()
 {
     if (TheDirectDraw.Depth != 0 && !TheDirectDraw.Lost) {
-        Present({TheDirectDraw.Memory.data(), TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
+        Present({TheDirectDraw.Memory, TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
     }
 }
 
@@ -53,14 +53,14 @@ public:
         lpDDSurfaceDesc->dwWidth = ModeWidth;
         lpDDSurfaceDesc->dwHeight = ModeHeight;
         lpDDSurfaceDesc->lPitch = TheDirectDraw.Pitch;
-        lpDDSurfaceDesc->lpSurface = TheDirectDraw.Memory.data();
+        lpDDSurfaceDesc->lpSurface = TheDirectDraw.Memory;
         lpDDSurfaceDesc->ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
         return DD_OK;
     }
 
     HRESULT STDMETHODCALLTYPE Unlock(LPVOID lpSurfaceData) override
     {
-        if (!TheDirectDraw.Locked || (lpSurfaceData != NULL && lpSurfaceData != TheDirectDraw.Memory.data())) {
+        if (!TheDirectDraw.Locked || (lpSurfaceData != NULL && lpSurfaceData != TheDirectDraw.Memory)) {
             return DDERR_INVALIDPARAMS;
         }
         TheDirectDraw.Locked = false;

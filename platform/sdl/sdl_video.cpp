@@ -52,6 +52,28 @@ bool DisplayExpected()
     return Set("DISPLAY") || WaylandSocketExists();
 }
 
+// What SDL's start would spend on things these programs never use, where the user has not chosen
+// otherwise: Xlib's input method parses the locale's whole table of compose sequences (some 15 ms;
+// the programs read keys, never text), and with no session bus to be found D-Bus forks a helper to
+// start one (SDL wants the bus only for text input and the screen saver, which X11 also keeps off).
+// The compose table is skipped only where SDL will take its X11 driver (the one it tries first):
+// xkbcommon, which reads the table as SDL's Wayland driver starts, cannot take an empty one and
+// says so on stderr.
+void SkipUnusedStartUp()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == nullptr || driver[0] == '\0' || std::strcmp(driver, "x11") == 0) && Set("DISPLAY")) {
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    const bool userBus = runtime != nullptr && runtime[0] != '\0' &&
+                         stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    if (!userBus) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
+}
+
 } // namespace
 
 bool OpenVideo()
@@ -78,6 +100,7 @@ bool OpenVideo()
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     PreferScreenVisual();
+    SkipUnusedStartUp();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
         return false;

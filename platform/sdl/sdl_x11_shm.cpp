@@ -2,6 +2,7 @@
 #include "sdl_x11_shm.h"
 
 #include <SDL_endian.h>
+#include <X11/Xlibint.h>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -101,6 +102,13 @@ void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& sh
     shared.LastPut = NextRequest(connection);
     XShmPutImage(connection, target, gc, shared.Image, 0, 0, 0, 0, static_cast<unsigned>(shared.Image->width),
                  static_cast<unsigned>(shared.Image->height), True);
+}
+
+void SendRequests(Display* connection)
+{
+    LockDisplay(connection);
+    _XSend(connection, nullptr, 0);
+    UnlockDisplay(connection);
 }
 
 void WaitUntilRead(Display* connection, SharedImage& shared)

@@ -21,6 +21,10 @@ bool OpenSharedImage(Display* connection, Visual* visual, int depth, int width, 
 void CloseSharedImage(Display* connection, SharedImage& shared);
 // Has the server copy the image into the drawable. The requests still have to be flushed.
 void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& shared);
+// Sends the requests made so far without XFlush's read of whatever the server has sent: that read
+// comes after the sleep to the next frame instead (WaitUntilRead), when the put's completion is
+// there to be read with it.
+void SendRequests(Display* connection);
 // Returns once the server has read the memory of the last put, so that it can be written again.
 // The server says so with a completion event, which has usually come by the next frame: only a
 // server that falls behind is waited for.

@@ -16,6 +16,10 @@ wait_exit 1
 [ "$PROGRAM_EXIT" = 0 ] || fail "route $route: exit code $PROGRAM_EXIT after Esc"
 taken=$(sed -n 's/^plasma-sdl: route //p' "$WORK/stderr")
 [ "$taken" = "$route" ] || fail "routes taken: '$taken', not $route alone"
+# A server without MIT-SHM gets the frame through the connection instead.
+if [[ "${XVFB_ARGS:-}" == *"-extension MIT-SHM"* ]] && grep -q "through shared memory" "$WORK/stderr"; then
+    fail "route $route: shared memory used on a server without MIT-SHM"
+fi
 echo "route $route: frames $first and $second, exit code 0 after Esc"
 
 # No such route: the box is dismissed with Return, as a user would.
