@@ -190,7 +190,7 @@ bool WaitedForBlankByPresenting();
 // The largest 4:3 rectangle centred in a window of that size: the shape 320 x 200 had on a 4:3 monitor.
 SDL_Rect PictureRect(int windowWidth, int windowHeight);
 // Maps the scaling for a screen of that size; gives the picture's place on it.
-SDL_Rect MapScaling(int screenWidth, int screenHeight);
+SDL_Rect MapScaling(int windowWidth, int windowHeight);
 // Writes the frame, scaled as mapped, into 32-bit memory from the picture's top left on, rows pitch
 // bytes apart, in that pixel format (null: 0x00RRGGBB).
 void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format);

@@ -21,8 +21,8 @@ struct FramebufferState {
     SDL_Surface* Surface = nullptr; // the window's framebuffer, as last mapped
     SDL_Renderer* Renderer = nullptr; // the texture's
     SDL_Texture* Texture = nullptr;
-    int ScreenWidth = 0; // as last mapped
-    int ScreenHeight = 0;
+    int WindowWidth = 0; // as last mapped
+    int WindowHeight = 0;
     SDL_Rect Picture = {};
     SDL_PixelFormat* Format = nullptr; // the framebuffer's, where it is not 0x00RRGGBB itself
 };
@@ -34,11 +34,11 @@ bool IsXrgb(const SDL_PixelFormat* format)
            format->Bmask == 0x000000FF;
 }
 
-void MapPicture(int screenWidth, int screenHeight)
+void MapPicture(int windowWidth, int windowHeight)
 {
-    Buffer.ScreenWidth = screenWidth;
-    Buffer.ScreenHeight = screenHeight;
-    Buffer.Picture = MapScaling(screenWidth, screenHeight);
+    Buffer.WindowWidth = windowWidth;
+    Buffer.WindowHeight = windowHeight;
+    Buffer.Picture = MapScaling(windowWidth, windowHeight);
 }
 
 void Close()
@@ -117,7 +117,7 @@ std::uint8_t* Lock(bool& repaintAll, int& pitch)
         if (base == nullptr) {
             return nullptr;
         }
-        if (fresh || width != Buffer.ScreenWidth || height != Buffer.ScreenHeight) {
+        if (fresh || width != Buffer.WindowWidth || height != Buffer.WindowHeight) {
             MapPicture(width, height);
         }
         return base + static_cast<std::ptrdiff_t>(Buffer.Picture.y) * pitch + Buffer.Picture.x * 4;
@@ -128,7 +128,7 @@ std::uint8_t* Lock(bool& repaintAll, int& pitch)
         if (surface == nullptr) {
             return nullptr;
         }
-        if (surface != Buffer.Surface || surface->w != Buffer.ScreenWidth || surface->h != Buffer.ScreenHeight) {
+        if (surface != Buffer.Surface || surface->w != Buffer.WindowWidth || surface->h != Buffer.WindowHeight) {
             Buffer.Surface = surface;
             MapPicture(surface->w, surface->h);
             repaintAll = true;
@@ -151,7 +151,7 @@ std::uint8_t* Lock(bool& repaintAll, int& pitch)
     if (SDL_GetRendererOutputSize(Buffer.Renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
         return nullptr;
     }
-    if (Buffer.Texture == nullptr || width != Buffer.ScreenWidth || height != Buffer.ScreenHeight) {
+    if (Buffer.Texture == nullptr || width != Buffer.WindowWidth || height != Buffer.WindowHeight) {
         if (Buffer.Texture != nullptr) {
             SDL_DestroyTexture(Buffer.Texture);
         }

@@ -108,9 +108,9 @@ SDL_Rect PictureRect(int windowWidth, int windowHeight)
 }
 
 // Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
-SDL_Rect MapScaling(int screenWidth, int screenHeight)
+SDL_Rect MapScaling(int windowWidth, int windowHeight)
 {
-    Map.Picture = PictureRect(screenWidth, screenHeight);
+    Map.Picture = PictureRect(windowWidth, windowHeight);
     std::fill(std::begin(Map.ColumnRepeat), std::end(Map.ColumnRepeat), 0);
     for (int x = 0; x < Map.Picture.w; ++x) {
         ++Map.ColumnRepeat[(2 * x + 1) * Width / (2 * Map.Picture.w)];
