@@ -31,8 +31,9 @@ constexpr FramePhases PhasesOfFrame(std::int64_t k)
 // Sets the phases so that the next RenderFrame draws frame k.
 inline void SeekFrame(std::int64_t k)
 {
-    PhaseA = PhasesOfFrame(k).A;
-    PhaseB = PhasesOfFrame(k).B;
+    const FramePhases phases = PhasesOfFrame(k);
+    PhaseA = phases.A;
+    PhaseB = phases.B;
 }
 
 // Writes the 320 x 200 pixels of the current frame into the target, touching nothing else in

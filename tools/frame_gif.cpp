@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,7 @@ bool Collect(int step, int shrink, Animation& animation)
     animation.Width = ScreenWidth / shrink;
     animation.Height = ScreenHeight / shrink;
     // Rounded to the nearest hundredth, at least the two that every viewer honours.
-    animation.Delay = (step * 100 + 30) / 60 < 2 ? 2 : (step * 100 + 30) / 60;
+    animation.Delay = std::max(2, (step * 100 + 30) / 60);
     std::map<std::uint32_t, GifPixelType> index;
     for (int k = 0; k < 256; k += step) {
         const std::vector<Rgb> frame = FrameColours(k);

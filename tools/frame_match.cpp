@@ -113,9 +113,11 @@ Seen ShownFrame(const PpmImage& shot, Placement place, const Covered& covered, s
 Seen ShownFrame(const PpmImage& shot, const Covered& covered)
 {
     const bool wholeScale = shot.Width % ScreenWidth == 0 && shot.Height % ScreenHeight == 0;
-    // The largest centred 4:3 rectangle; each frame pixel needs at least one of its pixels.
-    const int width = shot.Width * 3 > shot.Height * 4 ? shot.Height * 4 / 3 : shot.Width;
-    const int height = width * 3 / 4;
+    // The largest centred 4:3 rectangle, as the programs place it: the screen's whole height where
+    // the screen is wider than 4:3, else its whole width; each frame pixel needs one of its pixels.
+    const bool wider = shot.Width * 3 > shot.Height * 4;
+    const int width = wider ? shot.Height * 4 / 3 : shot.Width;
+    const int height = wider ? shot.Height : shot.Width * 3 / 4;
     const bool screen = width >= ScreenWidth && height >= ScreenHeight;
     if (!wholeScale && !screen) {
         std::fprintf(stderr,

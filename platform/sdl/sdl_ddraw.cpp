@@ -6,13 +6,13 @@ namespace sdl_platform {
 
 DirectDrawState TheDirectDraw;
 
-namespace {
-
 SDL_Window* ExclusiveSdlWindow()
 {
-    Window* window = FindWindow(TheDirectDraw.Exclusive);
+    const Window* window = FindWindow(TheDirectDraw.Exclusive);
     return window != nullptr ? window->Sdl : nullptr;
 }
+
+namespace {
 
 // The desktop keeps its own mode: the window covers the whole screen it is on, placed and sized
 // by hand as well, so that it does so with no window manager to honour the full-screen request.
@@ -178,10 +178,13 @@ void OnFocusLost(HWND hwnd)
 
 namespace {
 
-// The last frame once more, and black before the first one (the screen's memory would show in
-// the palette's first colour).
-void ShowStandingPicture()
+// The exclusive window's picture once more, unless it is being drawn: the last frame, and black
+// before the first one (the screen's memory would show in the palette's first colour).
+void ShowStandingPicture(HWND hwnd)
 {
+    if (hwnd != TheDirectDraw.Exclusive || TheDirectDraw.Depth == 0 || TheDirectDraw.Locked) {
+        return;
+    }
     RepaintAll();
     // Lent memory is 32-bit and black until the first frame: shown as it is, it is not written.
     if (TheDirectDraw.FramesShown > 0 || TheDirectDraw.MemoryLent) {
@@ -194,22 +197,12 @@ void ShowStandingPicture()
 
 } // namespace
 
-void OnExposed(HWND hwnd)
-{
-    // The picture stays on the screen, also while another window has the focus.
-    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0 && !TheDirectDraw.Locked) {
-        ShowStandingPicture();
-    }
-}
+// The picture stays on the screen, also while another window has the focus.
+void OnExposed(HWND hwnd) { ShowStandingPicture(hwnd); }
 
-void OnShown(HWND hwnd)
-{
-    // A picture at once: some compositors show, and give the focus to, only a window that has drawn
-    // something, and the frames wait for the focus.
-    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0 && !TheDirectDraw.Locked) {
-        ShowStandingPicture();
-    }
-}
+// A picture at once: some compositors show, and give the focus to, only a window that has drawn
+// something, and the frames wait for the focus.
+void OnShown(HWND hwnd) { ShowStandingPicture(hwnd); }
 
 void OnResized(HWND hwnd)
 {

@@ -94,11 +94,6 @@ constexpr Uint64 PumpPeriodMs = 100;
 Uint64 LastPumpMs = 0;
 std::uint64_t FramesAtLastPump = 0;
 
-SDL_Window* ExclusiveSdlWindow()
-{
-    const Window* window = FindWindow(TheDirectDraw.Exclusive);
-    return window != nullptr ? window->Sdl : nullptr;
-}
 
 // Turns the window system's pending events into messages and state changes.
 void PumpEvents()

@@ -110,9 +110,11 @@ struct DirectDrawState {
     bool Lost = false;                  // the primary surface lost its memory to another window
     bool Locked = false;
     PALETTEENTRY Palette[PaletteSize] = {}; // through which 8-bit indexes are shown
-    std::uint64_t FramesShown = 0;          // unlocks that reached the window, for the trace
+    std::uint64_t FramesShown = 0;          // unlocks that reached the window
 };
 extern DirectDrawState TheDirectDraw;
+// The SDL window of the window that holds the screen exclusively, null if none.
+SDL_Window* ExclusiveSdlWindow();
 
 // Window events that concern the exclusive window.
 void OnFocusLost(HWND hwnd);

@@ -23,7 +23,6 @@ constexpr int Height = ModeHeight;
 
 struct XRenderState {
     Display* Connection = nullptr;
-    ::Window Target = 0;
     Pixmap FramePixmap = 0;
     GC FrameGc = nullptr;
     Picture FramePicture = 0;
@@ -105,7 +104,6 @@ bool Open(SDL_Window* window, bool)
     }
     XServer.Window = window;
     XServer.Connection = connection;
-    XServer.Target = target;
     XServer.FramePixmap = XCreatePixmap(connection, target, Width, Height, 24);
     XServer.FrameGc = XCreateGC(connection, XServer.FramePixmap, 0, nullptr);
     XServer.FramePicture = XRenderCreatePicture(connection, XServer.FramePixmap, frameFormat, 0, nullptr);

@@ -20,12 +20,16 @@ struct ScalingMap {
     int ColumnRepeat[Width] = {};
     int RowStart[Height + 1] = {};
     int EvenRepeat = 0; // the columns' repeat where all are the same, else 0
-    std::uint32_t PaletteWords[PaletteSize] = {}; // in the memory's format
+    // The palette in the memory's format where that is not 0x00RRGGBB, and what it was made from.
+    std::uint32_t PaletteWords[PaletteSize] = {};
+    std::uint32_t PaletteSource[PaletteSize] = {};
+    Uint32 PaletteFormat = SDL_PIXELFORMAT_UNKNOWN;
 };
 ScalingMap Map;
 
 struct FromIndex {
-    std::uint32_t operator()(std::uint8_t index) const { return Map.PaletteWords[index]; }
+    const std::uint32_t* Words;
+    std::uint32_t operator()(std::uint8_t index) const { return Words[index]; }
 };
 struct FromXrgb {
     std::uint32_t operator()(std::uint32_t word) const { return word; }
@@ -93,6 +97,24 @@ void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert co
     }
 }
 
+// The palette's words in the memory's format; converted again only when the palette or the format
+// changes, not every frame.
+const std::uint32_t* PaletteWords(const PALETTEENTRY* palette, const SDL_PixelFormat* format)
+{
+    const std::uint32_t* colours = XrgbPalette(palette);
+    if (format == nullptr) {
+        return colours;
+    }
+    if (Map.PaletteFormat != format->format || std::memcmp(Map.PaletteSource, colours, sizeof(Map.PaletteSource)) != 0) {
+        std::memcpy(Map.PaletteSource, colours, sizeof(Map.PaletteSource));
+        Map.PaletteFormat = format->format;
+        for (int i = 0; i < PaletteSize; ++i) {
+            Map.PaletteWords[i] = FromXrgbConverted{format}(colours[i]);
+        }
+    }
+    return Map.PaletteWords;
+}
+
 } // namespace
 
 SDL_Rect PictureRect(int windowWidth, int windowHeight)
@@ -129,11 +151,7 @@ SDL_Rect MapScaling(int windowWidth, int windowHeight)
 void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format)
 {
     if (frame.Depth == 8) {
-        const std::uint32_t* colours = XrgbPalette(frame.Palette);
-        for (int i = 0; i < PaletteSize; ++i) {
-            Map.PaletteWords[i] = format == nullptr ? colours[i] : FromXrgbConverted{format}(colours[i]);
-        }
-        Scale<std::uint8_t>(frame, topLeft, pitch, FromIndex{});
+        Scale<std::uint8_t>(frame, topLeft, pitch, FromIndex{PaletteWords(frame.Palette, format)});
     } else if (format == nullptr) {
         Scale<std::uint32_t>(frame, topLeft, pitch, FromXrgb{});
     } else {

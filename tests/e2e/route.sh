@@ -8,19 +8,15 @@ export PLASMA_SDL_TRACE=1
 
 start_xvfb 1920x1080
 start_program
-first=$(frame_on_screen first) || exit 1
-second=$(frame_on_screen second) || exit 1
-[ "$first" != "$second" ] || fail "route $route: the picture stood still at frame $first"
-xdotool key Escape
-wait_exit 1
-[ "$PROGRAM_EXIT" = 0 ] || fail "route $route: exit code $PROGRAM_EXIT after Esc"
+frames=$(moving_frames) || exit 1
+end_with_esc
 taken=$(sed -n 's/^plasma-sdl: route //p' "$WORK/stderr")
 [ "$taken" = "$route" ] || fail "routes taken: '$taken', not $route alone"
 # A server without MIT-SHM gets the frame through the connection instead.
 if [[ "${XVFB_ARGS:-}" == *"-extension MIT-SHM"* ]] && grep -q "through shared memory" "$WORK/stderr"; then
     fail "route $route: shared memory used on a server without MIT-SHM"
 fi
-echo "route $route: frames $first and $second, exit code 0 after Esc"
+echo "route $route: frames $frames, exit code 0 after Esc"
 
 # No such route: the box is dismissed with Return, as a user would.
 PLASMA_SDL_ROUTE="no-$route" "$PROGRAM" 2>"$WORK/stderr" &

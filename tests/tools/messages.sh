@@ -112,7 +112,7 @@ fi
 "$FRAME_PNG" 9 "$f/9.png" && convert "$f/9.png" -sample 300% "$f/9x3.ppm"
 matches 9 "$f/9x3.ppm"
 "$FRAME_PNG" 40 "$f/40.png" &&
-    convert -size 1600x1000 xc:black \( "$f/40.png" -sample '1333x999!' \) -geometry +133+0 -composite -depth 8 "$f/40bars.ppm"
+    convert -size 1600x1000 xc:black \( "$f/40.png" -sample '1333x1000!' \) -geometry +133+0 -composite -depth 8 "$f/40bars.ppm"
 matches 40 "$f/40bars.ppm"
 
 # A pixel off: no match; the nearest frame is named and written where asked, and said so when it
