@@ -12,7 +12,6 @@
 // plasma_paced_bench32); a run takes 5 s a case.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -41,20 +40,24 @@ std::int64_t NowNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Sleeps until the next refresh, as the programs' pacing does: a refresh already missed is gone.
+// Sleeps until the next refresh, as the programs' pacing does: refreshes fall at whole periods
+// from the first, and one already missed is gone.
 class Refreshes {
 public:
     void Wait()
     {
         const std::int64_t now = NowNs();
-        next_ = next_ == 0 ? now + PeriodNs : std::max(next_ + PeriodNs, now + 1);
-        const timespec deadline{time_t(next_ / 1'000'000'000), long(next_ % 1'000'000'000)};
+        if (anchor_ < 0) {
+            anchor_ = now;
+        }
+        const std::int64_t next = anchor_ + ((now - anchor_) / PeriodNs + 1) * PeriodNs;
+        const timespec deadline{time_t(next / 1'000'000'000), long(next % 1'000'000'000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
         }
     }
 
 private:
-    std::int64_t next_ = 0;
+    std::int64_t anchor_ = -1;
 };
 
 // A peer process that answers every request at once, standing in for the display server.
