@@ -3,18 +3,21 @@
 // (frame_match32 alike; binary PPM, 8-bit samples).
 // The picture is either the frame at a whole scale, each pixel an equal block that fills the
 // picture (320 x 200 itself, which is the display mode pixel for pixel, or a multiple such as
-// 640 x 400), or a screen on which the frame fills the largest centred 4:3 rectangle, black
-// around it, each pixel a block of one colour where the blocks are whole. Prints the frame number
-// (0 = the first frame shown) and exits 0. Else says what differs, writes the nearest frame to
-// NEAREST.ppm if given, and exits 1; exit code 2 for a wrong command line. --except names a
-// rectangle of the picture that another window covers: its pixels, and the frame pixels whose
-// blocks it touches, are not looked at.
+// 640 x 400), or a screen as the programs show the frame on it: filling the largest centred 4:3
+// rectangle, black around it, every screen pixel the frame pixel under its centre (so at uneven
+// scales the blocks differ by a pixel, where the programs put them). Prints the number of the
+// frame (0 = the first frame shown) and exits 0; where frames are the same picture (64 and 192
+// are), prints all their numbers on the one line, smallest first, a space between. Else says what
+// differs, writes the nearest frame to NEAREST.ppm if given, and exits 1; exit code 2 for a wrong
+// command line. --except names a rectangle of the picture that another window covers: its pixels,
+// and the frame pixels whose blocks it touches, are not looked at.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frames.h"
+#include "picture_place.h"
 #include "ppm.h"
 
 namespace {
@@ -39,11 +42,6 @@ Described Describe(const Rgb& c)
     return text;
 }
 
-// Where the frame is in the picture.
-struct Placement {
-    int Left, Top, Width, Height;
-};
-
 // A rectangle of the picture left out of the comparison; empty unless --except names one.
 struct Covered {
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -59,9 +57,28 @@ struct Seen {
     bool empty() const { return Colours.empty(); }
 };
 
+// Where the blocks of the frame's pixels are along one axis of the picture: block s is the picture
+// pixels from Start[s] up to Start[s + 1]. Where the first one's centre lies on the edge with block
+// s - 1 (Tied[s]), it may show either frame pixel.
+template <int Count>
+struct Blocks {
+    int Start[Count + 1];
+    bool Tied[Count];
+    Blocks(int first, int shown)
+    {
+        for (int s = 0; s <= Count; ++s) {
+            Start[s] = first + FirstPixelShowing(s, shown, Count);
+        }
+        for (int s = 0; s < Count; ++s) {
+            Tied[s] = s > 0 && CentreOnEdge(Start[s] - first, shown, Count);
+        }
+    }
+    int Middle(int s) const { return (Start[s] + Start[s + 1]) / 2; }
+};
+
 // The 320 x 200 colours that the picture shows at `place`, or nothing with the reason in `why`.
 // Outside `place` the picture must be black, but where it is covered.
-Seen ShownFrame(const PpmImage& shot, Placement place, const Covered& covered, std::string& why)
+Seen ShownFrame(const PpmImage& shot, PicturePlace place, const Covered& covered, std::string& why)
 {
     const auto [left, top, width, height] = place;
     char text[200];
@@ -77,32 +94,59 @@ Seen ShownFrame(const PpmImage& shot, Placement place, const Covered& covered, s
         }
     }
 
-    // One colour per frame pixel: the whole block where the blocks are whole, else its middle.
-    const bool wholeBlocks = width % ScreenWidth == 0 && height % ScreenHeight == 0;
+    // Each frame pixel's colour, read in the middle of its block, where no pixel is on an edge.
+    const Blocks<ScreenWidth> columns(left, width);
+    const Blocks<ScreenHeight> rows(top, height);
+    const auto index = [](int sx, int sy) { return std::size_t(sy) * ScreenWidth + sx; };
     Seen seen{std::vector<Rgb>(std::size_t(ScreenWidth) * ScreenHeight),
-              std::vector<bool>(std::size_t(ScreenWidth) * ScreenHeight, true)};
+              std::vector<bool>(std::size_t(ScreenWidth) * ScreenHeight)};
+    std::vector<bool> read(seen.Known.size());
     for (int sy = 0; sy < ScreenHeight; ++sy) {
         for (int sx = 0; sx < ScreenWidth; ++sx) {
-            const int x0 = left + sx * width / ScreenWidth;
-            const int x1 = left + (sx + 1) * width / ScreenWidth;
-            const int y0 = top + sy * height / ScreenHeight;
-            const int y1 = top + (sy + 1) * height / ScreenHeight;
-            if (covered.Touches(x0, y0, x1, y1)) {
-                seen.Known[std::size_t(sy) * ScreenWidth + sx] = false;
+            const int x = columns.Middle(sx);
+            const int y = rows.Middle(sy);
+            seen.Colours[index(sx, sy)] = At(shot, x, y);
+            read[index(sx, sy)] = !covered.Contains(x, y);
+            seen.Known[index(sx, sy)] =
+                !covered.Touches(columns.Start[sx], rows.Start[sy], columns.Start[sx + 1], rows.Start[sy + 1]);
+        }
+    }
+    // Every pixel of a block is of its colour, or on an edge of the block of that colour before it.
+    // A block whose edge may show a frame pixel under the covered rectangle is not looked at.
+    for (int sy = 0; sy < ScreenHeight; ++sy) {
+        for (int sx = 0; sx < ScreenWidth; ++sx) {
+            if (!seen.Known[index(sx, sy)]) {
                 continue;
             }
-            const Rgb middle = At(shot, (x0 + x1) / 2, (y0 + y1) / 2);
-            seen.Colours[std::size_t(sy) * ScreenWidth + sx] = middle;
-            for (int y = y0; wholeBlocks && y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    if (!(At(shot, x, y) == middle)) {
+            const Rgb colour = seen.Colours[index(sx, sy)];
+            bool unseenEdge = false;
+            for (int y = rows.Start[sy]; y < rows.Start[sy + 1] && !unseenEdge; ++y) {
+                const bool tiedRow = rows.Tied[sy] && y == rows.Start[sy];
+                for (int x = columns.Start[sx]; x < columns.Start[sx + 1] && !unseenEdge; ++x) {
+                    const Rgb got = At(shot, x, y);
+                    if (got == colour) {
+                        continue;
+                    }
+                    const bool tiedColumn = columns.Tied[sx] && x == columns.Start[sx];
+                    bool either = false;
+                    for (int dy = 0; dy <= (tiedRow ? 1 : 0); ++dy) {
+                        for (int dx = 0; dx <= (tiedColumn ? 1 : 0); ++dx) {
+                            const std::size_t other = index(sx - dx, sy - dy);
+                            either = either || (read[other] && seen.Colours[other] == got);
+                            unseenEdge = unseenEdge || !read[other];
+                        }
+                    }
+                    if (either) {
+                        unseenEdge = false;
+                    } else if (!unseenEdge) {
                         std::snprintf(text, sizeof text, "block %d,%d is not one colour: %s at %d,%d, %s in its middle",
-                                      sx, sy, Describe(At(shot, x, y)).c_str(), x, y, Describe(middle).c_str());
+                                      sx, sy, Describe(got).c_str(), x, y, Describe(colour).c_str());
                         why = text;
                         return {};
                     }
                 }
             }
+            seen.Known[index(sx, sy)] = !unseenEdge;
         }
     }
     return seen;
@@ -113,12 +157,9 @@ Seen ShownFrame(const PpmImage& shot, Placement place, const Covered& covered, s
 Seen ShownFrame(const PpmImage& shot, const Covered& covered)
 {
     const bool wholeScale = shot.Width % ScreenWidth == 0 && shot.Height % ScreenHeight == 0;
-    // The largest centred 4:3 rectangle, as the programs place it: the screen's whole height where
-    // the screen is wider than 4:3, else its whole width; each frame pixel needs one of its pixels.
-    const bool wider = shot.Width * 3 > shot.Height * 4;
-    const int width = wider ? shot.Height * 4 / 3 : shot.Width;
-    const int height = wider ? shot.Height : shot.Width * 3 / 4;
-    const bool screen = width >= ScreenWidth && height >= ScreenHeight;
+    // Each frame pixel needs a pixel of the screen's 4:3 part to show it.
+    const PicturePlace place = PlacePicture(shot.Width, shot.Height);
+    const bool screen = place.Width >= ScreenWidth && place.Height >= ScreenHeight;
     if (!wholeScale && !screen) {
         std::fprintf(stderr,
                      "%s: a %d x %d picture is neither 320 x 200 or a whole multiple of it, nor a screen whose "
@@ -129,7 +170,7 @@ Seen ShownFrame(const PpmImage& shot, const Covered& covered)
     std::string whyScaled;
     if (wholeScale) {
         Seen seen = ShownFrame(shot, {0, 0, shot.Width, shot.Height}, covered, whyScaled);
-        if (!seen.empty() || !screen || (width == shot.Width && height == shot.Height)) {
+        if (!seen.empty() || !screen || (place.Width == shot.Width && place.Height == shot.Height)) {
             if (seen.empty()) {
                 std::printf("%s\n", whyScaled.c_str());
             }
@@ -137,8 +178,7 @@ Seen ShownFrame(const PpmImage& shot, const Covered& covered)
         }
     }
     std::string whyScreen;
-    Seen seen = ShownFrame(shot, {(shot.Width - width) / 2, (shot.Height - height) / 2, width, height}, covered,
-                           whyScreen);
+    Seen seen = ShownFrame(shot, place, covered, whyScreen);
     if (seen.empty()) {
         if (wholeScale) {
             std::printf("as the frame at %d x %d: %s\n", shot.Width / ScreenWidth, shot.Height / ScreenHeight,
@@ -204,6 +244,7 @@ int main(int argc, char** argv)
     std::vector<Rgb> nearest;
     std::size_t nearestMismatches = seen.Colours.size() + 1;
     int nearestFrame = 0;
+    std::string shown;
     for (int k = 0; k < 256; ++k) {
         std::vector<Rgb> frame = FrameColours(k);
         std::size_t mismatches = 0;
@@ -211,14 +252,17 @@ int main(int argc, char** argv)
             mismatches += !seen.Known[i] || seen.Colours[i] == frame[i] ? 0 : 1;
         }
         if (mismatches == 0) {
-            std::printf("%d\n", k);
-            return 0;
-        }
-        if (mismatches < nearestMismatches) {
+            shown += shown.empty() ? "" : " ";
+            shown += std::to_string(k);
+        } else if (mismatches < nearestMismatches) {
             nearestMismatches = mismatches;
             nearestFrame = k;
             nearest = std::move(frame);
         }
+    }
+    if (!shown.empty()) {
+        std::printf("%s\n", shown.c_str());
+        return 0;
     }
     std::size_t first = 0;
     while (!seen.Known[first] || seen.Colours[first] == nearest[first]) {

@@ -3,6 +3,8 @@
 // the frame's colours written in the memory's own format.
 #include "sdl_platform.h"
 
+#include "picture_place.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -119,31 +121,21 @@ const std::uint32_t* PaletteWords(const PALETTEENTRY* palette, const SDL_PixelFo
 
 SDL_Rect PictureRect(int windowWidth, int windowHeight)
 {
-    int width = windowWidth;
-    int height = windowHeight;
-    if (static_cast<long>(windowWidth) * 3 > static_cast<long>(windowHeight) * 4) {
-        width = windowHeight * 4 / 3;
-    } else {
-        height = windowWidth * 3 / 4;
-    }
-    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+    const PicturePlace place = PlacePicture(windowWidth, windowHeight);
+    return {place.Left, place.Top, place.Width, place.Height};
 }
 
-// Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
+// Nearest scaling by pixel centres (picture_place.h).
 SDL_Rect MapScaling(int windowWidth, int windowHeight)
 {
     Map.Picture = PictureRect(windowWidth, windowHeight);
     std::fill(std::begin(Map.ColumnRepeat), std::end(Map.ColumnRepeat), 0);
     for (int x = 0; x < Map.Picture.w; ++x) {
-        ++Map.ColumnRepeat[(2 * x + 1) * Width / (2 * Map.Picture.w)];
+        ++Map.ColumnRepeat[SourcePixelShown(x, Map.Picture.w, Width)];
     }
     Map.EvenRepeat = Map.Picture.w % Width == 0 ? Map.Picture.w / Width : 0;
-    int row = 0;
     for (int y = 0; y <= Height; ++y) {
-        while (row < Map.Picture.h && (2 * row + 1) * Height / (2 * Map.Picture.h) < y) {
-            ++row;
-        }
-        Map.RowStart[y] = row;
+        Map.RowStart[y] = FirstPixelShowing(y, Map.Picture.h, Height);
     }
     return Map.Picture;
 }
