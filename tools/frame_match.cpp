@@ -225,7 +225,10 @@ int main(int argc, char** argv)
     if (files < 1 || files > 2) {
         std::fprintf(stderr, "%s: expected a picture and at most one file for the nearest frame, got %d argument%s\n",
                      Program, argc - 1, argc == 2 ? "" : "s");
-        std::fprintf(stderr, "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n",
+        std::fprintf(stderr,
+                     "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n"
+                     "prints the frame's number, or the numbers of all the frames that are the same picture on "
+                     "one line (\"64 192\"), and exits 0; exits 1 where it shows none\n",
                      Program);
         return 2;
     }

@@ -198,7 +198,8 @@ stop_program() {
     wait "$pid" 2>/dev/null
 }
 
-# The frame that a screenshot of the window shows, matched against the engines of both depths.
+# The frame that a screenshot of the window shows, matched against the engines of both depths: its
+# number, or the numbers of the frames that are the same picture ("64 192"), as frame_match says.
 # The first screenshots may come before the first frame; and as the frames are drawn straight
 # into the visible surface with nothing to pace them (Wine's WaitForVerticalBlank returns at
 # once), now and then a screenshot catches one half drawn, so a few more are taken.
@@ -217,6 +218,15 @@ matched_frame() {
     cp "$work/$name"*.ppm "$output/" 2>/dev/null
     echo "8-bit engine: $frame8; 32-bit engine: ${frame32:-not tried}; see $output/"
     return 1
+}
+
+# said FRAME...: frames as a message gives them, "12, 64 or 192, 14".
+said() {
+    local frame out=
+    for frame in "$@"; do
+        out+="${out:+, }${frame// / or }"
+    done
+    echo "$out"
 }
 
 # escape_ends WINDOW WHAT LOG: Esc makes the program (pid) end, and `wine` with 0.
@@ -267,11 +277,11 @@ for bits in $depths; do
         frames+=("$frame")
     done
     if [ $result -eq 0 ]; then
-        pass "$program shows an exact frame in the colours of both depths (frames ${frames[*]})"
+        pass "$program shows an exact frame in the colours of both depths (frames $(said "${frames[@]}"))"
         if [ "${frames[0]}" != "${frames[1]}" ] || [ "${frames[1]}" != "${frames[2]}" ]; then
             pass "$program animates"
         else
-            fail "$program animates" "three screenshots all show frame ${frames[0]}"
+            fail "$program animates" "three screenshots all show frame $(said "${frames[0]}")"
         fi
     else
         fail "$program shows an exact frame in the colours of both depths" "$frame"
@@ -290,7 +300,7 @@ if [ -z "$window" ]; then
     fail "plasma32.exe through explorer /desktop= sets 320 x 200" "no 320 x 200 desktop \"plasma\" within 30 s"
     stop_program
 elif frame=$(matched_frame "$window" explorer); then
-    pass "plasma32.exe through explorer /desktop= shows an exact frame (frame $frame)"
+    pass "plasma32.exe through explorer /desktop= shows an exact frame (frame $(said "$frame"))"
     escape_ends "$window" "plasma32.exe through explorer /desktop=" "$work/explorer.log"
 else
     fail "plasma32.exe through explorer /desktop= shows an exact frame" "$frame"
