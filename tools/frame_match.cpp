@@ -111,8 +111,9 @@ Seen ShownFrame(const PpmImage& shot, PicturePlace place, const Covered& covered
                 !covered.Touches(columns.Start[sx], rows.Start[sy], columns.Start[sx + 1], rows.Start[sy + 1]);
         }
     }
-    // Every pixel of a block is of its colour, or on an edge of the block of that colour before it.
-    // A block whose edge may show a frame pixel under the covered rectangle is not looked at.
+    // Every pixel of a block is of its colour; one whose centre lies on the edge with the block
+    // before it (left, above or both) may be of that block's colour instead. A block whose edge may
+    // show a frame pixel read under the covered rectangle is not looked at.
     for (int sy = 0; sy < ScreenHeight; ++sy) {
         for (int sx = 0; sx < ScreenWidth; ++sx) {
             if (!seen.Known[index(sx, sy)]) {

@@ -105,7 +105,7 @@ struct Answer {
 
 // The tool's answer for the picture, written to a file of the test's own (ctest runs the tests at
 // once).
-Answer Match(const char* tool, const PpmImage& picture)
+Answer Match(const char* tool, const PpmImage& picture, const std::string& options = "")
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
@@ -116,7 +116,7 @@ Answer Match(const char* tool, const PpmImage& picture)
     std::string error;
     EXPECT_TRUE(WritePpm(path.c_str(), picture, error)) << path << " " << error;
     Answer answer{-1, {}};
-    FILE* out = popen((std::string(tool) + " " + path + " 2>&1").c_str(), "r");
+    FILE* out = popen((std::string(tool) + " " + path + " " + options + " 2>&1").c_str(), "r");
     if (out == nullptr) {
         ADD_FAILURE() << "cannot run " << tool;
         return answer;
@@ -223,6 +223,26 @@ TEST(FrameMatch, NamesEveryFrameThatIsThePicture)
                                                       << picture.Height;
             }
         }
+    }
+}
+
+// Another window over the middle of a frame pixel's block, up to the edge of the next block, whose
+// first column has its centre on that edge and shows the covered frame pixel (as the X server does):
+// that block is not looked at where it may show what is covered, and the rest is the frame.
+TEST(FrameMatch, ACoverBesideAnEdgeLeavesOutWhatMayShowTheCoveredPixel)
+{
+    // On 1920 x 1080 the picture starts at column 240; frame column 4 is picture columns 18 to 21,
+    // frame column 5 starts at 22, on the edge.
+    PpmImage picture = Screen(99, 1920, 1080, OnEdge::Earlier);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 240 + 19; x < 240 + 22; ++x) {
+            Put(picture, x, y, {255, 255, 255});
+        }
+    }
+    for (const char* tool : Tools) {
+        const Answer answer = Match(tool, picture, "--except=259,0,3,100");
+        EXPECT_EQ(answer.Code, 0) << tool << ": " << answer.Said;
+        EXPECT_EQ(answer.Said, "99\n") << tool;
     }
 }
 
