@@ -40,12 +40,18 @@ constexpr int FirstPixelShowing(int s, int shown, int source)
     return static_cast<int>((2 * static_cast<long long>(shown) * s + source - 1) / (2 * static_cast<long long>(source)));
 }
 
-// Whether the centre of screen pixel d lies exactly on the edge between two source pixels, which
-// are then both as near: SourcePixelShown takes the later one, and so does the framebuffer route;
-// the X server's RENDER and the GL renderer, as tried here, take the earlier one (on a 1920 x 1080
-// screen every ninth column is such a pixel). It is always the first of its block, and never the
-// only one where the screen has more pixels than the source.
-constexpr bool CentreOnEdge(int d, int shown, int source)
+// Whether screen pixel d may show the source pixel before the one under its centre, as some of the
+// stand-in's routes do where the centre lies on or just past the edge between the two. Where it
+// lies exactly on the edge both are as near: SourcePixelShown, and the framebuffer route, take the
+// later one; the GL renderer, as tried here, the earlier one across and the later one down. The X
+// server's RENDER scales in 16.16 fixed point (the scale factor cut to a whole number of 1/65536,
+// the product rounded, the nearest pixel taken a 1/65536 before), so that it samples up to
+// (shown + 2) / 65536 of a source pixel before the centre: on a 1366 x 768 screen row 564 shows
+// source row 146 for 147. Such a pixel starts its block.
+constexpr bool MayShowPixelBefore(int d, int shown, int source)
 {
-    return (2 * static_cast<long long>(d) + 1) * source % (2 * static_cast<long long>(shown)) == 0;
+    const long long centre = (2 * static_cast<long long>(d) + 1) * source; // in 1 / (2 * shown) source pixels
+    const long long pastEdge = centre % (2 * static_cast<long long>(shown));
+    return centre >= 2 * static_cast<long long>(shown) &&
+           pastEdge * 65536 <= 2 * static_cast<long long>(shown) * (shown + 2);
 }

@@ -19,17 +19,24 @@ namespace {
 
 const char* const Tools[] = {FRAME_MATCH8, FRAME_MATCH32};
 
-// Where a screen pixel whose centre lies exactly on the edge between two frame pixels takes its
-// colour from: the later one (the framebuffer route), or the earlier (the X server, GL).
-enum class OnEdge { Later, Earlier };
+// How a screen pixel is given its frame pixel: the one under its centre, the later of the two where
+// the centre lies on their edge (the framebuffer route); the same but the earlier one on an edge (GL
+// across); or as the X server's RENDER computes it, in 16.16 fixed point: the scale factor cut to a
+// whole number of 1/65536, the centre multiplied by it and rounded, the pixel a 1/65536 before that.
+enum class Sampler { Exact, EarlierOnEdges, XServer };
 
-// Of `shown` screen pixels showing `source` frame pixels, the one that pixel d shows: the one under
-// its centre, (2d + 1) / 2 * source / shown.
-int Under(int d, int shown, int source, OnEdge edge)
+int Under(int d, int shown, int source, Sampler sampler)
 {
     const long long centre = (2LL * d + 1) * source;
     const int pixel = int(centre / (2LL * shown));
-    return edge == OnEdge::Earlier && centre % (2LL * shown) == 0 ? pixel - 1 : pixel;
+    switch (sampler) {
+    case Sampler::Exact: return pixel;
+    case Sampler::EarlierOnEdges: return centre % (2LL * shown) == 0 ? pixel - 1 : pixel;
+    case Sampler::XServer: break;
+    }
+    const long long factor = (long long)(double(source) / shown * 65536);
+    const long long point = (factor * (2LL * d + 1) * 32768 + 0x8000) >> 16;
+    return int((point - 1) >> 16);
 }
 
 const std::vector<Rgb>& Frame(int k)
@@ -76,15 +83,15 @@ struct At {
 
 // A screen as the programs show frame k on it: black, the frame in the largest centred 4:3
 // rectangle, each screen pixel the frame pixel under its centre.
-PpmImage Screen(int k, int width, int height, OnEdge edge)
+PpmImage Screen(int k, int width, int height, Sampler sampler)
 {
     PpmImage image = Black(width, height);
     const bool wider = (long long)width * 3 > (long long)height * 4;
     const int pictureWidth = wider ? height * 4 / 3 : width;
     const int pictureHeight = wider ? height : width * 3 / 4;
     Draw(image, Frame(k), (width - pictureWidth) / 2, (height - pictureHeight) / 2, pictureWidth, pictureHeight,
-         [edge](int x, int y, int w, int h) {
-             return At{Under(x, w, ScreenWidth, edge), Under(y, h, ScreenHeight, edge)};
+         [sampler](int x, int y, int w, int h) {
+             return At{Under(x, w, ScreenWidth, sampler), Under(y, h, ScreenHeight, sampler)};
          });
     return image;
 }
@@ -147,28 +154,34 @@ std::string FramesLike(int k)
 struct Case {
     const char* Name;
     int Width, Height;
-    OnEdge Edge;
+    Sampler Sampling;
     int Frame;
 };
 
 // Sizes the tool takes, where the programs' blocks are uneven: one and two pixels, a black column
 // or row beside the picture, bars at the sides and above and below, centres on the edges of frame
 // pixels (rows of 400 x 300, every ninth column of 1920 x 1080, column 666 of 1333 x 1000) shown
-// either way; and whole blocks.
+// either way, the X server's arithmetic (on 1366 x 768 row 564 shows frame row 146, not 147); and
+// whole blocks.
 const Case Screens[] = {
-    {"320x240", 320, 240, OnEdge::Later, 5},
-    {"400x300", 400, 300, OnEdge::Later, 77},
-    {"400x300_EdgesEarlier", 400, 300, OnEdge::Earlier, 77},
-    {"640x480", 640, 480, OnEdge::Later, 130},
-    {"321x241", 321, 241, OnEdge::Later, 201},
-    {"427x240_BarsAtTheSides", 427, 240, OnEdge::Later, 18},
-    {"320x300_BarsAboveAndBelow", 320, 300, OnEdge::Later, 250},
-    {"1920x1080", 1920, 1080, OnEdge::Later, 99},
-    {"1920x1080_EdgesEarlier", 1920, 1080, OnEdge::Earlier, 99},
-    {"1366x768", 1366, 768, OnEdge::Later, 3},
-    {"1280x1024_BarsAboveAndBelow", 1280, 1024, OnEdge::Later, 160},
-    {"1600x1000_EdgesEarlier", 1600, 1000, OnEdge::Earlier, 41},
-    {"1600x1200", 1600, 1200, OnEdge::Later, 222},
+    {"320x240", 320, 240, Sampler::Exact, 5},
+    {"400x300", 400, 300, Sampler::Exact, 77},
+    {"400x300_EarlierOnEdges", 400, 300, Sampler::EarlierOnEdges, 77},
+    {"400x300_XServer", 400, 300, Sampler::XServer, 77},
+    {"640x480", 640, 480, Sampler::Exact, 130},
+    {"321x241", 321, 241, Sampler::Exact, 201},
+    {"321x241_XServer", 321, 241, Sampler::XServer, 201},
+    {"427x240_BarsAtTheSides", 427, 240, Sampler::Exact, 18},
+    {"320x300_BarsAboveAndBelow", 320, 300, Sampler::Exact, 250},
+    {"1920x1080", 1920, 1080, Sampler::Exact, 99},
+    {"1920x1080_EarlierOnEdges", 1920, 1080, Sampler::EarlierOnEdges, 99},
+    {"1920x1080_XServer", 1920, 1080, Sampler::XServer, 99},
+    {"1366x768", 1366, 768, Sampler::Exact, 3},
+    {"1366x768_XServer", 1366, 768, Sampler::XServer, 3},
+    {"2560x1600_XServer", 2560, 1600, Sampler::XServer, 64},
+    {"1280x1024_BarsAboveAndBelow", 1280, 1024, Sampler::Exact, 160},
+    {"1600x1000_EarlierOnEdges", 1600, 1000, Sampler::EarlierOnEdges, 41},
+    {"1600x1200", 1600, 1200, Sampler::Exact, 222},
 };
 
 void PrintTo(const Case& screen, std::ostream* out)
@@ -181,7 +194,7 @@ class ShownByTheProgramsRule : public ::testing::TestWithParam<Case> {};
 TEST_P(ShownByTheProgramsRule, IsThatFrame)
 {
     const Case& screen = GetParam();
-    const PpmImage picture = Screen(screen.Frame, screen.Width, screen.Height, screen.Edge);
+    const PpmImage picture = Screen(screen.Frame, screen.Width, screen.Height, screen.Sampling);
     for (const char* tool : Tools) {
         const Answer answer = Match(tool, picture);
         EXPECT_EQ(answer.Code, 0) << tool << ": " << answer.Said;
@@ -215,7 +228,7 @@ TEST(FrameMatch, NamesEveryFrameThatIsThePicture)
     }
     ASSERT_FALSE(alike.empty()) << "no two frames are the same picture: nothing to name twice";
     for (const int k : alike) {
-        for (const PpmImage& picture : {Scaled(k, 1, 1), Screen(k, 1920, 1080, OnEdge::Later)}) {
+        for (const PpmImage& picture : {Scaled(k, 1, 1), Screen(k, 1920, 1080, Sampler::Exact)}) {
             for (const char* tool : Tools) {
                 const Answer answer = Match(tool, picture);
                 EXPECT_EQ(answer.Code, 0) << tool << ": " << answer.Said;
@@ -233,7 +246,7 @@ TEST(FrameMatch, ACoverBesideAnEdgeLeavesOutWhatMayShowTheCoveredPixel)
 {
     // On 1920 x 1080 the picture starts at column 240; frame column 4 is picture columns 18 to 21,
     // frame column 5 starts at 22, on the edge.
-    PpmImage picture = Screen(99, 1920, 1080, OnEdge::Earlier);
+    PpmImage picture = Screen(99, 1920, 1080, Sampler::EarlierOnEdges);
     for (int y = 0; y < 100; ++y) {
         for (int x = 240 + 19; x < 240 + 22; ++x) {
             Put(picture, x, y, {255, 255, 255});
@@ -262,24 +275,24 @@ const Fault Faults[] = {
          Draw(image, Frame(5), 0, 0, 320, 240, [](int x, int y, int, int h) { return At{x, y * ScreenHeight / h}; });
          return image;
      },
-     "block 0,2 is not one colour"},
+     "no frame matches; the nearest, frame 5,"},
     // Every column whose centre lies on an edge shows the frame pixel before it, and one more that
     // is not on an edge does too: picture column 23, the second of frame column 5 (22 is on an edge).
     {"ColumnNotOnAnEdgeShowsThePixelBefore_1920x1080",
      [] {
          PpmImage image = Black(1920, 1080);
          Draw(image, Frame(99), 240, 0, 1440, 1080, [](int x, int y, int w, int h) {
-             return At{x == 23 ? 4 : Under(x, w, ScreenWidth, OnEdge::Earlier), Under(y, h, ScreenHeight, OnEdge::Later)};
+             return At{x == 23 ? 4 : Under(x, w, ScreenWidth, Sampler::EarlierOnEdges), Under(y, h, ScreenHeight, Sampler::Exact)};
          });
          return image;
      },
-     "block 5,"},
+     "frame 99 in the middles of the blocks, but not where the programs put its pixels: "},
     // One frame pixel of another colour, one of those shown by two rows.
     {"OnePixelOff_320x240",
      [] {
-         PpmImage image = Screen(5, 320, 240, OnEdge::Later);
+         PpmImage image = Screen(5, 320, 240, Sampler::Exact);
          int y = 0;
-         while (Under(y, 240, ScreenHeight, OnEdge::Later) != Under(y + 1, 240, ScreenHeight, OnEdge::Later)) {
+         while (Under(y, 240, ScreenHeight, Sampler::Exact) != Under(y + 1, 240, ScreenHeight, Sampler::Exact)) {
              ++y;
          }
          Put(image, 17, y, {255, 255, 255});
@@ -289,7 +302,7 @@ const Fault Faults[] = {
      "no frame matches; the nearest, frame 5, differs in 1 of 64000 pixels, the first at 17,"},
     {"BarNotBlack_321x241",
      [] {
-         PpmImage image = Screen(201, 321, 241, OnEdge::Later);
+         PpmImage image = Screen(201, 321, 241, Sampler::Exact);
          Put(image, 200, 240, {0, 0, 1});
          return image;
      },
