@@ -47,7 +47,7 @@ constexpr int FirstPixelShowing(int s, int shown, int source)
 // server's RENDER scales in 16.16 fixed point (the scale factor cut to a whole number of 1/65536,
 // the product rounded, the nearest pixel taken a 1/65536 before), so that it samples up to
 // (shown + 2) / 65536 of a source pixel before the centre: on a 1366 x 768 screen row 564 shows
-// source row 146 for 147. Such a pixel starts its block.
+// source row 146 for 147. Such pixels start their block.
 constexpr bool MayShowPixelBefore(int d, int shown, int source)
 {
     const long long centre = (2 * static_cast<long long>(d) + 1) * source; // in 1 / (2 * shown) source pixels
