@@ -18,6 +18,12 @@ constexpr int ModeWidth = 320;
 constexpr int ModeHeight = 200;
 constexpr int PaletteSize = 256;
 
+// --- Ending signals (sdl_signals.cpp) ---------------------------------------------------------
+
+// From the start on: an ending signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that would end the program
+// first removes the System V shared memory the process made and has not marked for removal yet.
+void RemoveSegmentsOnEndingSignals();
+
 // --- Video (sdl_video.cpp) ---------------------------------------------------------------------
 
 // Opens SDL's video once, on a real display only: SDL's silent fall-back to its offscreen or dummy
@@ -49,6 +55,9 @@ void ApplyCursor();
 // On X11 (sdl_x11_window.cpp): before video opens, asks SDL for windows of the screen's own visual;
 // once a window exists, gives it the screen's colormap, so that the screen is read in one piece.
 void PreferScreenVisual();
+// Once video is open, before the first window: on a screen of 8 bits whose own visual is one of
+// colour indexes, asks SDL for that visual, not the 3-3-2 TrueColor one SDL takes there.
+void PreferIndexedScreenVisual();
 void ShareScreenColormap(SDL_Window* window);
 // Full screen on the desktop as it is; on X11, for a window not yet shown, without SDL's wait for a
 // change that may never come.

@@ -199,7 +199,8 @@ bool OpenX11Framebuffer(SDL_Window* window, int depth)
         // With no window manager to install it as the window gets the focus, nobody else would.
         XInstallColormap(Fb.Connection, Fb.Colours);
     } else {
-        Trace("no X11 framebuffer: the window's visual cannot show %d-bit frames", depth);
+        Trace("no X11 framebuffer: a visual of class %d, depth %d cannot show %d-bit frames", visual->c_class,
+              attributes.depth, depth);
         Fb = X11FramebufferState{};
         return false;
     }
