@@ -125,7 +125,8 @@ bool Open(SDL_Window* window, int, bool)
     XRenderSetPictureFilter(connection, XServer.FramePicture, FilterNearest, nullptr, 0);
     XServer.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
     if (OpenSharedImage(connection, attributes.visual, 24, Width, Height, XServer.Shared)) {
-        Trace("frames go to the X server through shared memory");
+        // Tests parse this line: keep its form.
+        Trace("frames go to the X server through shared memory, %s", SharedMemoryKind(XServer.Shared));
     } else {
         XServer.Words.assign(Width * Height, 0);
         XServer.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0,

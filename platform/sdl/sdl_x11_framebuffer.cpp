@@ -104,7 +104,8 @@ void CloseImage()
 bool OpenImage(int width, int height)
 {
     if (OpenSharedImage(Fb.Connection, Fb.WindowVisual, Fb.WindowDepth, width, height, Fb.Shared)) {
-        Trace("framebuffer shared with the X server");
+        // Tests parse this line: keep its form.
+        Trace("framebuffer shared with the X server through %s", SharedMemoryKind(Fb.Shared));
     } else {
         Fb.Image = XCreateImage(Fb.Connection, Fb.WindowVisual, static_cast<unsigned>(Fb.WindowDepth), ZPixmap, 0, nullptr,
                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);

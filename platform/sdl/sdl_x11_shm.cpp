@@ -183,6 +183,8 @@ void CloseSharedImage(Display* connection, SharedImage& shared)
     shared = SharedImage{};
 }
 
+const char* SharedMemoryKind(const SharedImage& shared) { return shared.Mapped ? "a memfd" : "a System V segment"; }
+
 void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& shared, int x, int y, int width,
                     int height)
 {

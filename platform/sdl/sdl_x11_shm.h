@@ -29,6 +29,8 @@ struct SharedImage {
 // cannot reach the memory (a server on another machine), or the image would have another layout.
 bool OpenSharedImage(Display* connection, Visual* visual, int depth, int width, int height, SharedImage& shared);
 void CloseSharedImage(Display* connection, SharedImage& shared);
+// What the memory is, for the trace: "a memfd" or "a System V segment".
+const char* SharedMemoryKind(const SharedImage& shared);
 // Has the server copy a rectangle of the image into the same place of the drawable. The requests
 // still have to be flushed.
 void PutSharedImage(Display* connection, Drawable target, GC gc, SharedImage& shared, int x, int y, int width,
