@@ -134,18 +134,20 @@ SDL_Rect PictureRect(int windowWidth, int windowHeight)
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
-// Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
+// Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source - 1) / (2 * screen),
+// so that a centre falling exactly on the edge of two source pixels shows the first of them, as the X
+// server's RENDER does on the other route (1440 pixels wide, screen pixel 4 shows source pixel 0).
 SDL_Rect MapScaling(int windowWidth, int windowHeight)
 {
     Map.Picture = PictureRect(windowWidth, windowHeight);
     std::fill(std::begin(Map.ColumnRepeat), std::end(Map.ColumnRepeat), 0);
     for (int x = 0; x < Map.Picture.w; ++x) {
-        ++Map.ColumnRepeat[(2 * x + 1) * Width / (2 * Map.Picture.w)];
+        ++Map.ColumnRepeat[((2 * x + 1) * Width - 1) / (2 * Map.Picture.w)];
     }
     Map.EvenRepeat = Map.Picture.w % Width == 0 ? Map.Picture.w / Width : 0;
     int row = 0;
     for (int y = 0; y <= Height; ++y) {
-        while (row < Map.Picture.h && (2 * row + 1) * Height / (2 * Map.Picture.h) < y) {
+        while (row < Map.Picture.h && ((2 * row + 1) * Height - 1) / (2 * Map.Picture.h) < y) {
             ++row;
         }
         Map.RowStart[y] = row;

@@ -1,6 +1,7 @@
 // DrawScaled widens rows by repeat counts and copies rows; here every screen pixel is checked
-// against the rule itself: screen pixel d of the picture shows source pixel ((2d + 1) * 320) /
-// (2 * picture width), alike for rows, and nothing outside the picture is written.
+// against the rule itself: screen pixel d of the picture shows source pixel ((2d + 1) * 320 - 1) /
+// (2 * picture width), alike for rows (a centre on the edge of two source pixels shows the first, as
+// the X server's RENDER does), and nothing outside the picture is written.
 #include "sdl_platform.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,8 @@ void Check(const TestFrame& source, const Case& screen, const SDL_PixelFormat* f
                 ASSERT_EQ(got, Untouched) << "written outside the picture at " << x << "," << y;
                 continue;
             }
-            const int sourceX = (2 * (x - picture.x) + 1) * ModeWidth / (2 * picture.w);
-            const int sourceY = (2 * (y - picture.y) + 1) * ModeHeight / (2 * picture.h);
+            const int sourceX = ((2 * (x - picture.x) + 1) * ModeWidth - 1) / (2 * picture.w);
+            const int sourceY = ((2 * (y - picture.y) + 1) * ModeHeight - 1) / (2 * picture.h);
             const std::uint32_t xrgb = source.Xrgb(sourceX, sourceY);
             const std::uint32_t expected =
                 format == nullptr ? xrgb
