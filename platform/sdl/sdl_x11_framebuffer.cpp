@@ -38,9 +38,12 @@ struct X11FramebufferState {
     bool PaletteStored = false;
     std::uint8_t BarIndex = 0;
     // The window's pixels: shared with the server where it can, else sent through the connection.
+    // Xlib sends a large image in pieces of 256 KB, between which another client (a screenshot) may
+    // read the window: sent, the picture goes to a pixmap, and from there to the window in one piece.
     SharedImage Shared;
     XImage* Image = nullptr;
     std::vector<std::uint8_t> Own;
+    Pixmap Staging = 0;
     int Width = 0; // the image's, the window's as last seen
     int Height = 0;
     SDL_Rect Picture = {};
@@ -96,6 +99,10 @@ void CloseImage()
         XDestroyImage(Fb.Image);
         Fb.Image = nullptr;
     }
+    if (Fb.Staging != 0) {
+        XFreePixmap(Fb.Connection, Fb.Staging);
+        Fb.Staging = 0;
+    }
     Fb.Own.clear();
     Fb.Width = 0;
     Fb.Height = 0;
@@ -105,7 +112,7 @@ bool OpenImage(int width, int height)
 {
     if (OpenSharedImage(Fb.Connection, Fb.WindowVisual, Fb.WindowDepth, width, height, Fb.Shared)) {
         // Tests parse this line: keep its form.
-        Trace("framebuffer shared with the X server through %s", SharedMemoryKind(Fb.Shared));
+        Trace("the framebuffer goes to the X server through shared memory, %s", SharedMemoryKind(Fb.Shared));
     } else {
         Fb.Image = XCreateImage(Fb.Connection, Fb.WindowVisual, static_cast<unsigned>(Fb.WindowDepth), ZPixmap, 0, nullptr,
                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
@@ -117,6 +124,8 @@ bool OpenImage(int width, int height)
         Fb.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
         Fb.Own.assign(static_cast<std::size_t>(Fb.Image->bytes_per_line) * static_cast<std::size_t>(height), 0);
         Fb.Image->data = reinterpret_cast<char*>(Fb.Own.data());
+        Fb.Staging = XCreatePixmap(Fb.Connection, Fb.Target, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                   static_cast<unsigned>(Fb.WindowDepth));
     }
     Fb.Width = width;
     Fb.Height = height;
@@ -205,7 +214,10 @@ bool OpenX11Framebuffer(SDL_Window* window, int depth)
         Fb = X11FramebufferState{};
         return false;
     }
-    Fb.Gc = XCreateGC(Fb.Connection, Fb.Target, 0, nullptr);
+    // No NoExpose event for every copy from the staging pixmap.
+    XGCValues values = {};
+    values.graphics_exposures = False;
+    Fb.Gc = XCreateGC(Fb.Connection, Fb.Target, GCGraphicsExposures, &values);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
@@ -275,8 +287,10 @@ void PresentX11Framebuffer(const Frame& frame, bool repaintAll)
         // The next frame waits, if it must, for the server to have read this one.
         SendRequests(Fb.Connection);
     } else {
-        XPutImage(Fb.Connection, Fb.Target, Fb.Gc, Fb.Image, area.x, area.y, area.x, area.y,
+        XPutImage(Fb.Connection, Fb.Staging, Fb.Gc, Fb.Image, area.x, area.y, area.x, area.y,
                   static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
+        XCopyArea(Fb.Connection, Fb.Staging, Fb.Target, Fb.Gc, area.x, area.y, static_cast<unsigned>(area.w),
+                  static_cast<unsigned>(area.h), area.x, area.y);
         // The frame is on the screen before the next one is made, and requests cannot pile up.
         XSync(Fb.Connection, False);
     }

@@ -64,7 +64,7 @@ check_memory() {
         [ -z "$modes" ] || [ "$modes" = "600 " ] || fault "$row: segments of modes '${modes}', not 600 alone"
         return
     fi
-    grep -q "through .*$kind" "$WORK/stderr" || fault "$row: the trace names no shared memory of $kind: $(grep 'shared' "$WORK/stderr" | head -n2)"
+    grep -q "through shared memory, $kind" "$WORK/stderr" || fault "$row: the trace names no shared memory of $kind: $(grep 'shared' "$WORK/stderr" | head -n2)"
     case "$kind" in
         "a memfd") [ -z "$modes" ] || fault "$row: System V segments while the memory is a memfd, modes $modes" ;;
         *) [ "$modes" = "600 " ] || fault "$row: segments of modes '${modes}', not 600 alone" ;;
@@ -117,7 +117,8 @@ run_row() {
         [ -z "${child:-}" ] || kill -KILL "$child" 2>/dev/null
         kill -KILL "$pid" 2>/dev/null
     fi
-    wait "$pid"
+    # (Its death by the signal is no news to report here.)
+    wait "$pid" 2>/dev/null
     local status=$? wanted
     wanted=$((128 + $(kill -l "$signal")))
     [ "$status" = "$wanted" ] || fault "$row: exit status $status, not $wanted: $(grep -v '^plasma-sdl: frame' "$WORK/stderr" | tail -n3)"
