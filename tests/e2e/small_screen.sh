@@ -16,7 +16,7 @@ for screen in 300x200 200x150; do
     start_decoy
     wait_until 5 "the focus was not lost on $screen" grep -q '^plasma-sdl: surface lost after frame' "$WORK/stderr"
     sleep 0.2
-    lost=$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/stderr")
+    lost=$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/stderr" | tail -n1)
     frame=$(( (lost - 1) % 256 ))
     width=${screen%x*}
     height=${screen#*x}
@@ -29,6 +29,8 @@ for screen in 300x200 200x150; do
     convert "$WORK/frame.png" -sample "${area_width}x${area_height}!" -background black -gravity center \
         -extent "$screen" -fill black -draw "rectangle 0,0 15,15" "ppm:$WORK/expected.ppm" || fail "no expected picture"
     import -window root -depth 8 "ppm:$WORK/shot.ppm" || fail "no screenshot"
+    [ "$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/stderr" | tail -n1)" = "$lost" ] &&
+        ! grep -q '^plasma-sdl: surface restored' "$WORK/stderr" || fail "$screen: the focus came back before the screenshot"
     differing=$(compare -metric AE "$WORK/shot.ppm" "$WORK/expected.ppm" null: 2>&1)
     [ "$differing" = 0 ] || fail "$screen: $differing pixels differ from frame $frame at ${area_width}x${area_height}"
     "$X_TOOL" close "$WINDOW" || fail "could not send the close request"
