@@ -122,7 +122,7 @@ public:
         }
         GiveModeBack();
         CoverMonitor(window);
-        if (!OpenPresenter(window)) {
+        if (!OpenPresenter(window, static_cast<int>(dwBpp))) {
             SetFullScreen(window, false);
             return DDERR_GENERIC;
         }

@@ -40,6 +40,7 @@ HGDIOBJ WINAPI GetStockObject(int i)
 int main()
 {
     SDL_SetMainReady();
+    sdl_platform::RemoveSegmentsOnEndingSignals();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process
 }

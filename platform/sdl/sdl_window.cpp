@@ -97,6 +97,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
         if (dwStyle & WS_POPUP) {
             flags |= SDL_WINDOW_BORDERLESS;
         }
+        PreferIndexedScreenVisual();
         window->Sdl = SDL_CreateWindow(lpWindowName != NULL ? lpWindowName : "", X, Y, nWidth > 0 ? nWidth : 1,
                                        nHeight > 0 ? nHeight : 1, flags);
         if (window->Sdl == nullptr) {

@@ -86,11 +86,12 @@ trap cleanup EXIT
 
 now() { date +%s.%N; }
 
-# start_xvfb WIDTHxHEIGHT: a server on the first free display, at 60 Hz as Xvfb always is.
+# start_xvfb WIDTHxHEIGHT [DEPTH]: a server on the first free display, at 60 Hz as Xvfb always is,
+# its screen of 24 bits a pixel unless told.
 start_xvfb() {
     # XVFB_ARGS: more of the server's options, e.g. an extension turned off.
     # shellcheck disable=SC2086
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x${2:-24}" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break
