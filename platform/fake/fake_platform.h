@@ -90,6 +90,8 @@ void StartClockAt(std::int64_t tick);
 void Fail(Step step, HRESULT result = DDERR_GENERIC, int call = 1);
 // Runs the action as the call-th PeekMessageA (from 1) begins, before it looks at the queue.
 void AtPeek(int call, std::function<void()> action);
+// Calls of PeekMessageA so far, for an action that schedules one at a later call.
+std::int64_t Peeks();
 // Runs the action right after the frame-th frame (from 1) has been unlocked.
 void AfterFrame(int frame, std::function<void()> action);
 

@@ -37,7 +37,7 @@ HWND FocusBeforeAway;
 std::deque<MSG> Queue;
 bool QuitPosted;
 WPARAM QuitCode;
-std::int64_t Peeks;
+std::int64_t PeekCount;
 int ShowCount;
 std::vector<MessageBoxCall> Boxes;
 
@@ -88,7 +88,7 @@ void ResetWindows()
     Queue.clear();
     QuitPosted = false;
     QuitCode = 0;
-    Peeks = 0;
+    PeekCount = 0;
     ShowCount = 0;
     Boxes.clear();
 }
@@ -143,6 +143,8 @@ void Activate(WORD state)
 }
 
 const std::vector<MessageBoxCall>& MessageBoxes() { return Boxes; }
+
+std::int64_t Peeks() { return PeekCount; }
 
 const WNDCLASSEXA* RegisteredClass(const std::string& name)
 {
@@ -300,7 +302,7 @@ void WINAPI PostQuitMessage(int nExitCode)
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
-    RunPeekEvents(++Peeks);
+    RunPeekEvents(++PeekCount);
     const bool recording = Call("PeekMessageA");
     if (lpMsg == NULL || hWnd != NULL || wMsgFilterMin != 0 || wMsgFilterMax != 0) {
         Violation("PeekMessageA takes any message of any window into a record here");
