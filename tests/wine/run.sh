@@ -9,6 +9,8 @@
 #   - under Wine, in an Xvfb of their own and a fresh prefix with a virtual desktop, each shows
 #     one of the engine's 256 frames exactly, in the same colours at both depths, animates, and
 #     ends with exit code 0 on Esc; and plasma32.exe does so through `wine explorer /desktop=`;
+#   - under Wine, the calls each makes into the system's DLLs (Wine's relay channel) are the
+#     start-up's in order, then turns of the main loop, then the shutdown's;
 #   - under Wine's DirectDraw, whose vertical-blank wait returns at once, each draws 60 +- 2 frames
 #     a second (as Wine's own fps channel counts them), does not spin a core while focused nor
 #     while another Wine window (notepad) has the focus, comes back to full screen with an exact
@@ -209,8 +211,8 @@ stop_program() {
 
 # The frame that a screenshot of the window shows, matched against the engines of both depths.
 # The first screenshots may come before the first frame; and as the frames are drawn straight
-# into the visible surface with nothing to pace them (Wine's WaitForVerticalBlank returns at
-# once), now and then a screenshot catches one half drawn, so a few more are taken.
+# into the visible surface, now and then a screenshot may catch one half drawn, so a few more are
+# taken.
 matched_frame() {
     local window=$1 name=$2 attempt frame8 frame32
     for attempt in $(seq 25); do
@@ -305,6 +307,45 @@ else
     fail "plasma32.exe through explorer /desktop= shows an exact frame" "$frame"
     stop_program
 fi
+
+# --- The calls under Wine -----------------------------------------------------------------------
+
+# Wine's relay channel logs each call into a DLL with the thread that made it and the address it
+# returns to; those of the program's own code (its image at 0x400000) are the ones it made. The window procedure's calls
+# come whenever a message is handled, inside other calls, and are left out. DirectDraw's methods
+# are no DLL exports and do not show. What is left must be the start-up's calls in their order,
+# then turns of the loop: each a look at the queue, then a message handled, or the focus asked
+# for and then the wait behind another window, the timing of the first frames (the counter's
+# rate once) or the loop's own pacing; and at the end the shutdown.
+startup="GetModuleHandleA GetStockObject RegisterClassExA CreateWindowExA SetFocus ShowCursor DirectDrawCreate ShowWindow"
+turn="PeekMessageA( TranslateMessage DispatchMessageA| GetFocus( WaitMessage|( QueryPerformanceFrequency)?( QueryPerformanceCounter){1,2}( MsgWaitForMultipleObjects)?)?)"
+for bits in $depths; do
+    program="plasma$bits.exe"
+    timeout 30 wineserver -w
+    WINEDEBUG=-all,+relay wine "$programs/$program" >"$work/relay.log" 2>&1 &
+    pid=$!
+    window=$(desktop_window 320 200)
+    if [ -z "$window" ]; then
+        fail "$program makes its calls in order under Wine" "no 320 x 200 virtual desktop within 30 s"
+        stop_program
+        continue
+    fi
+    sleep 2
+    escape_ends "$window" "$program, traced," "$work/relay.log"
+    # Wine's own programs started for the prefix log there too: only the thread that registered
+    # the program's window class counts.
+    thread=$(grep -m 1 -E '^[0-9a-f]+:Call user32\.RegisterClassExA\(.* ret=004[0-9a-f]{5}$' "$work/relay.log" | cut -d: -f1)
+    calls=$(sed -nE "s/^${thread:-none}:Call [A-Za-z0-9_]+\\.([A-Za-z0-9_]+)\\(.*\\) ret=004[0-9a-f]{5}\$/\\1/p" "$work/relay.log" |
+        grep -vxE 'DefWindowProcA|IsIconic|PostQuitMessage' | tr '\n' ' ')
+    calls=${calls% }
+    first_frames=$(grep -o "QueryPerformanceFrequency" <<<"$calls" | wc -l)
+    if [[ $calls =~ ^$startup( $turn)+\ PeekMessageA\ IsWindow\ DestroyWindow\ ExitProcess$ ]] && [ "$first_frames" -eq 1 ]; then
+        pass "$program makes its calls in order under Wine ($(wc -w <<<"$calls") calls)"
+    else
+        fail "$program makes its calls in order under Wine" \
+            "calls: $(head -c 300 <<<"$calls") ... $(tail -c 200 <<<"$calls")"
+    fi
+done
 
 # --- Paced, idle behind another window, and back ------------------------------------------------
 
