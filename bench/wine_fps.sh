@@ -98,7 +98,7 @@ measure_for() {
     sleep "$1"
     w2=$(now); c2=$(cpu_ns "$program" "$server"); x2=$(cpu_ns "$xvfb")
     awk -v cpu=$((c2 - c1)) -v xcpu=$((x2 - x1)) -v w1="$w1" -v w2="$w2" -v fps="$(reported_fps "$2" "$first")" 'BEGIN {
-        split(fps, f, " "); printf "%s %s %.2f %.2f", f[1], f[2], cpu / (w2 - w1) / 1e7, xcpu / (w2 - w1) / 1e7 }'
+        split(fps, f, " "); printf "%s %s %.2f %.2f\n", f[1], f[2], cpu / (w2 - w1) / 1e7, xcpu / (w2 - w1) / 1e7 }'
 }
 
 measure() {
