@@ -2,8 +2,8 @@
 # The Windows programs under Wine's own DirectDraw, in a virtual desktop of a fresh prefix on a
 # 1600 x 1200 Xvfb screen of their own: frames a second (as Wine's fps channel counts them) and the
 # CPU of the program and its wineserver together, while focused and while another Wine window
-# (notepad) has the focus; then whether the program comes back when that window closes and ends
-# with 0 on Esc. Run by hand after building the win32 preset:
+# (notepad) has the focus; then whether the program's picture comes back when that window closes,
+# and whether Esc then ends it with 0. Run by hand after building the win32 preset:
 #     bench/wine_fps.sh [-r RUNS] [-p "8 32"] [WIN32_BUILD_DIR]
 # CPU is from the kernel's scheduler statistics, all threads; the X server's own time is shown
 # beside it and not counted.
@@ -119,7 +119,15 @@ measure() {
     wait "$notepad" 2>/dev/null || true
     notepad=
     window=$(desktop_window 320 200)
-    back=$([ -n "$window" ] && echo yes || echo no)
+    # Back means the picture again, not only the mode: a minimized program leaves the desktop black.
+    back=no
+    if [ -n "$window" ]; then
+        sleep 0.5
+        if awk -v mean="$(import -window "$window" -depth 8 ppm:- 2>/dev/null | convert - -format '%[fx:mean]' info: 2>/dev/null)" \
+            'BEGIN { exit !(mean > 0.02) }'; then
+            back=yes
+        fi
+    fi
     code=none
     if [ -n "$window" ]; then
         xdotool mousemove --window "$window" 160 100 && sleep 0.3 && xdotool key Escape
