@@ -148,6 +148,20 @@ public:
         return DD_OK;
     }
 
+    HRESULT STDMETHODCALLTYPE GetMonitorFrequency(LPDWORD lpdwFrequency) override
+    {
+        if (lpdwFrequency == NULL) {
+            return DDERR_INVALIDPARAMS;
+        }
+        SDL_Window* window = ExclusiveSdlWindow();
+        const int refresh = window != nullptr ? RefreshRate(window) : 0;
+        if (refresh <= 0) {
+            return DDERR_UNSUPPORTED;
+        }
+        *lpdwFrequency = static_cast<DWORD>(refresh);
+        return DD_OK;
+    }
+
     HRESULT STDMETHODCALLTYPE WaitForVerticalBlank(DWORD dwFlags, HANDLE) override
     {
         if (dwFlags != DDWAITVB_BLOCKBEGIN) {

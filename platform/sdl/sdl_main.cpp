@@ -1,4 +1,5 @@
-// The process: its entry, its module handle, its end, and the stock objects of the graphics calls.
+// The process: its entry, its module handle, its end, its clock, and the stock objects of the
+// graphics calls.
 #define SDL_MAIN_HANDLED
 #include "sdl_platform.h"
 
@@ -29,6 +30,18 @@ void WINAPI ExitProcess(UINT uExitCode)
     // Gives the window system back what SDL holds (the pointer, the windows) before leaving.
     SDL_Quit();
     std::exit(static_cast<int>(uExitCode));
+}
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
+{
+    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter());
+    return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
+{
+    lpFrequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
+    return TRUE;
 }
 
 HGDIOBJ WINAPI GetStockObject(int i)

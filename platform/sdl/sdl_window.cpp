@@ -182,6 +182,12 @@ HWND WINAPI SetFocus(HWND hWnd)
 
 HWND WINAPI GetFocus() { return FocusWindow; }
 
+BOOL WINAPI IsIconic(HWND hWnd)
+{
+    const Window* window = FindWindow(hWnd);
+    return window != nullptr && window->Sdl != nullptr && (SDL_GetWindowFlags(window->Sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 int WINAPI ShowCursor(BOOL bShow)
 {
     CursorCount += bShow ? 1 : -1;
