@@ -463,7 +463,7 @@ for bits in $depths; do
         continue
     fi
     if frame=$(matched_frame "$window" "plasma$bits-back"); then
-        pass "$program comes back when the window over it closes (frame $frame)"
+        pass "$program comes back when the window over it closes (frame $(said "$frame"))"
     else
         fail "$program comes back when the window over it closes" "$frame"
     fi
