@@ -1,5 +1,6 @@
 // Opening SDL's video on a real display, and the stand-in's trace.
 #include "sdl_platform.h"
+#include "sdl_x11_errors.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -110,6 +111,9 @@ bool OpenVideo()
         Trace("no display: SDL fell back to %s", driver != nullptr ? driver : "nothing");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
+    }
+    if (std::strcmp(driver, "x11") == 0) {
+        IgnoreWakeUpsOfGoneWindows();
     }
     // Tests and benchmarks parse this line: keep its form.
     Trace("video driver %s", driver);
