@@ -102,6 +102,9 @@ bool OpenVideo()
     }
     PreferScreenVisual();
     SkipUnusedStartUp();
+    // SDL puts back the X error handler it finds as it quits, before closing the connection its
+    // wake-ups went over: this one must be there first.
+    IgnoreWakeUpsOfGoneWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
         return false;
@@ -111,9 +114,6 @@ bool OpenVideo()
         Trace("no display: SDL fell back to %s", driver != nullptr ? driver : "nothing");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
-    }
-    if (std::strcmp(driver, "x11") == 0) {
-        IgnoreWakeUpsOfGoneWindows();
     }
     // Tests and benchmarks parse this line: keep its form.
     Trace("video driver %s", driver);

@@ -1,6 +1,6 @@
 // SDL's X11 driver wakes its event wait by sending an event to the program's window over a second
 // connection. Here the window is surely gone before such an event is sent: the error the server
-// answers with must not reach the handler the program had (SDL's, which ends it), while an error
+// answers with must not reach the handler in place before (Xlib's, which ends the program), while an error
 // of any other request still must.
 #include "sdl_x11_errors.h"
 
