@@ -61,28 +61,7 @@ wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
 timeout 60 wineserver -w
 
-# desktop_window WIDTH HEIGHT: the virtual desktop's X window once it has that size, or nothing.
-desktop_window() {
-    local window WIDTH HEIGHT
-    for _ in $(seq 150); do
-        for window in $(timeout 5 xdotool search --name '^Default - Wine desktop$' 2>/dev/null); do
-            eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
-            if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
-                echo "$window"
-                return
-            fi
-        done
-        sleep 0.2
-    done
-}
-# The wineserver of the prefix: the one working in its server directory.
-prefix_server() {
-    local dir process
-    dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
-    for process in $(pgrep wineserver); do
-        [ "$(basename "$(readlink "/proc/$process/cwd")")" = "$dir" ] && echo "$process" && return
-    done
-}
+. "$(dirname "$0")/../tests/wine/wine_desktop.sh"
 # Frames a second over the fps channel's reports since line FIRST of LOG, and how many.
 reported_fps() {
     tail -n +"$2" "$1" | sed -n 's/.*trace:fps:.* approx \([0-9.]*\)fps.*/\1/p' |

@@ -39,6 +39,7 @@ passed=0
 failed=0
 pass() { echo "PASS $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+. "$(dirname "$0")/wine_desktop.sh"
 
 for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import; do
     if ! command -v "$tool" >/dev/null; then
@@ -185,22 +186,6 @@ if timeout 60 wine "$win/tests/wine/plasma_runtime_check.exe" >"$work/runtime.ou
 else
     fail "the programs' memcpy, memset, sin and cos under Wine" "$(sort "$work/runtime.out" | uniq -c | head -n 5 | tr '\n' ' ')"
 fi
-
-# desktop_window WIDTH HEIGHT [NAME]: the virtual desktop's X window (the prefix's default one
-# unless named) once it has the given size, or nothing after 30 s.
-desktop_window() {
-    local window WIDTH HEIGHT
-    for _ in $(seq 150); do
-        for window in $(timeout 5 xdotool search --name "^${3:-Default} - Wine desktop\$" 2>/dev/null); do
-            eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
-            if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
-                echo "$window"
-                return
-            fi
-        done
-        sleep 0.2
-    done
-}
 
 # Ends the program under test and everything Wine started for it.
 stop_program() {
@@ -358,18 +343,6 @@ for bits in $depths; do
 done
 
 # --- Paced, idle behind another window, and back ------------------------------------------------
-
-# The wineserver of our own prefix: the one working in the prefix's server directory.
-prefix_server() {
-    local dir process
-    dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
-    for process in $(pgrep wineserver); do
-        if [ "$(basename "$(readlink "/proc/$process/cwd")")" = "$dir" ]; then
-            echo "$process"
-            return
-        fi
-    done
-}
 
 # cpu_percent SECONDS PID...: the share of one core the processes take over the next SECONDS,
 # from the kernel's counts of their user and system time.
