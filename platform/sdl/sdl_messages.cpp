@@ -81,6 +81,10 @@ void HandleEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;
+    case SDL_QUIT:
+        // With SDL's signal handlers and its quit on the last window's close turned off, SDL posts
+        // this only as its Wayland connection fails: the compositor went away.
+        WindowSystemLost("lost the connection to the Wayland compositor");
     default:
         // Each window's close request comes as its own window event; the mouse and the rest
         // mean nothing to these programs.
@@ -99,6 +103,10 @@ std::uint64_t FramesAtLastPump = 0;
 void PumpEvents()
 {
     if (!VideoIsOpen()) {
+        return;
+    }
+    if (OnOwnWayland()) {
+        PumpOwnWayland(0);
         return;
     }
     // A frame shown since the last call read the connection, where the route reads it each frame.
@@ -129,6 +137,10 @@ int RefreshPeriodMs()
 void WaitWhileUnfocused()
 {
     if (!VideoIsOpen() || FocusWindow != NULL || !Queue.empty() || QuitPosted) {
+        return;
+    }
+    if (OnOwnWayland()) {
+        PumpOwnWayland(RefreshPeriodMs());
         return;
     }
     SDL_Event event;

@@ -33,6 +33,9 @@ void SleepUntil(std::int64_t deadlineNs)
 
 int RefreshRate(SDL_Window* window)
 {
+    if (window == nullptr) {
+        return ToplevelRefreshRate();
+    }
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
     return SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate

@@ -72,6 +72,12 @@ const char* ForcedRoute()
 
 } // namespace
 
+bool RendererMayOpen()
+{
+    const char* wanted = ForcedRoute();
+    return wanted != nullptr ? std::strcmp(wanted, RendererRoute.Name) == 0 : GpuMayDraw();
+}
+
 bool OpenPresenter(SDL_Window* window)
 {
     ClosePresenter();

@@ -76,6 +76,15 @@ bool OpenTexture(SDL_Window* window)
 bool Open(SDL_Window* window, bool)
 {
     Buffer.Window = window;
+    if (window == nullptr) {
+        // The stand-in's own Wayland toplevel.
+        if (!OpenWaylandFramebuffer(nullptr)) {
+            Close();
+            return false;
+        }
+        Buffer.Kind = Memory::Wayland;
+        return true;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface != nullptr) {
         if (surface->format->BytesPerPixel != 4) {

@@ -1,13 +1,16 @@
 // A framebuffer for the framebuffer route on Wayland, where SDL has none of its own: buffers in
-// shared memory, of the window's size in device pixels, handed to the compositor on SDL's own
-// surface. No GL driver is loaded for it, so the program stays small and quick to start, and the
-// compositor shows the pixels as they are, also on a scaled output (SDL sets the surface's buffer
-// scale to match the size it reports in pixels).
+// shared memory, of the window's size in device pixels, handed to the compositor on the window's
+// surface: the stand-in's own toplevel (sdl_wayland_window.cpp), or SDL's where SDL's Wayland
+// driver runs for the renderer route and that route fell back. The compositor shows the pixels as
+// they are, also on a scaled output (the surface's buffer scale matches the size in pixels: set by
+// SDL on its surface, by ToplevelPixelSize on the own one).
 #include "sdl_platform.h"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -31,11 +34,12 @@ struct ShmBuffer {
 };
 
 struct WaylandState {
-    SDL_Window* Window = nullptr;
+    SDL_Window* Window = nullptr; // null on the stand-in's own toplevel
     wl_display* Display = nullptr;
     wl_surface* Surface = nullptr;
     wl_event_queue* Queue = nullptr; // ours, so that SDL's dispatching never runs our listeners
     wl_shm* Shm = nullptr;
+    bool OwnShm = false; // bound here, on SDL's connection
     ShmBuffer Buffers[BufferCount];
     int Width = 0; // of the buffers, in device pixels
     int Height = 0;
@@ -97,6 +101,8 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
     buffer.Handle = wl_shm_pool_create_buffer(pool, 0, width, height, pitch, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(file);
+    // Its releases come to our queue (the own toplevel's shared memory is on the default one).
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer.Handle), Wayland.Queue);
     wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
     return true;
 }
@@ -111,27 +117,68 @@ ShmBuffer* FreeBuffer()
     return nullptr;
 }
 
-// Reads what the compositor has sent, for at most that long, and runs our listeners; SDL's own
-// events read on the way wait in SDL's queue for its next pumping.
+[[noreturn]] void Lost()
+{
+    const int error = wl_display_get_error(Wayland.Display);
+    char what[160];
+    std::snprintf(what, sizeof(what), "lost the connection to the Wayland compositor (%s)",
+                  std::strerror(error != 0 ? error : errno));
+    WindowSystemLost(what);
+}
+
+void DispatchReleases()
+{
+    if (wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue) < 0) {
+        Lost();
+    }
+}
+
+// Reads what the compositor has sent, for at most that long, and runs our listeners; the window's
+// own events read on the way wait in their queue for the next pumping of the window system.
 void ReadReleases(int timeoutMs)
 {
     while (wl_display_prepare_read_queue(Wayland.Display, Wayland.Queue) != 0) {
-        wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+        DispatchReleases();
     }
-    wl_display_flush(Wayland.Display);
+    if (wl_display_flush(Wayland.Display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(Wayland.Display);
+        Lost();
+    }
     pollfd connection = {wl_display_get_fd(Wayland.Display), POLLIN, 0};
     if (poll(&connection, 1, timeoutMs) > 0) {
-        wl_display_read_events(Wayland.Display);
+        if (wl_display_read_events(Wayland.Display) < 0) {
+            Lost();
+        }
     } else {
         wl_display_cancel_read(Wayland.Display);
     }
-    wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+    DispatchReleases();
+}
+
+// The window's size in device pixels, the size the buffers take; false where it has none yet.
+bool BufferSize(int& width, int& height)
+{
+    if (Wayland.Window == nullptr) {
+        return ToplevelPixelSize(width, height);
+    }
+    SDL_GetWindowSizeInPixels(Wayland.Window, &width, &height);
+    return width > 0 && height > 0;
 }
 
 } // namespace
 
 bool OpenWaylandFramebuffer(SDL_Window* window)
 {
+    if (window == nullptr) {
+        if (!OnOwnWayland()) {
+            return false;
+        }
+        Wayland.Display = OwnWaylandDisplay();
+        Wayland.Surface = ToplevelSurface();
+        Wayland.Shm = OwnWaylandShm();
+        Wayland.Queue = wl_display_create_queue(Wayland.Display);
+        return Wayland.Surface != nullptr;
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
@@ -148,6 +195,7 @@ bool OpenWaylandFramebuffer(SDL_Window* window)
     wl_registry_add_listener(registry, &RegistryListener, nullptr);
     wl_display_roundtrip_queue(Wayland.Display, Wayland.Queue);
     wl_registry_destroy(registry);
+    Wayland.OwnShm = true;
     if (Wayland.Shm == nullptr) {
         CloseWaylandFramebuffer();
         return false;
@@ -158,7 +206,7 @@ bool OpenWaylandFramebuffer(SDL_Window* window)
 void CloseWaylandFramebuffer()
 {
     FreeBuffers();
-    if (Wayland.Shm != nullptr) {
+    if (Wayland.Shm != nullptr && Wayland.OwnShm) {
         wl_shm_destroy(Wayland.Shm);
     }
     if (Wayland.Queue != nullptr) {
@@ -171,8 +219,7 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
 {
     int pixelsWide = 0;
     int pixelsHigh = 0;
-    SDL_GetWindowSizeInPixels(Wayland.Window, &pixelsWide, &pixelsHigh);
-    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+    if (!BufferSize(pixelsWide, pixelsHigh)) {
         return nullptr;
     }
     if (pixelsWide != Wayland.Width || pixelsHigh != Wayland.Height) {
@@ -187,8 +234,8 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
         Wayland.Height = pixelsHigh;
         fresh = true;
     }
-    // Releases that SDL's reading of the connection has queued for us.
-    wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+    // Releases that the window system's reading of the connection has queued for us.
+    DispatchReleases();
     Wayland.Drawing = FreeBuffer();
     const Uint64 deadline = SDL_GetTicks64() + ReleaseWaitMs;
     while (Wayland.Drawing == nullptr && SDL_GetTicks64() < deadline) {
@@ -213,7 +260,9 @@ void ShowWaylandFramebuffer()
     wl_surface_attach(Wayland.Surface, Wayland.Drawing->Handle, 0, 0);
     wl_surface_damage(Wayland.Surface, 0, 0, Wayland.Width, Wayland.Height);
     wl_surface_commit(Wayland.Surface);
-    wl_display_flush(Wayland.Display);
+    if (wl_display_flush(Wayland.Display) < 0 && errno != EAGAIN) {
+        Lost();
+    }
     Wayland.Drawing = nullptr;
 }
 
