@@ -20,10 +20,12 @@ namespace sdl_platform {
 
 namespace {
 
-// A compositor holds the buffer it shows until it has a newer one on the screen, and the newer one
-// until then: with two, every other picture found none free (Weston, 60 Hz); with three, one is
-// free at the display's rate. Where none is, the next release is waited for, a refresh at most.
-constexpr int BufferCount = 3;
+// A compositor holds the buffer it shows until it has a newer one: two are enough where it lets go
+// of the last as the next is committed (Weston does, also when it repaints less often than the
+// programs present). Where neither is free, the next release is waited for, a refresh at most.
+// Each is the size of the window in device pixels, 7.7 MB at 1600 x 1200: most of the program's
+// memory.
+constexpr int BufferCount = 2;
 constexpr Uint64 ReleaseWaitMs = 17;
 
 struct ShmBuffer {
@@ -243,7 +245,9 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
         Wayland.Drawing = FreeBuffer();
     }
     if (Wayland.Drawing == nullptr) {
-        return nullptr; // this picture is skipped; the compositor still shows the last one
+        // This picture is skipped; the compositor still shows the last one.
+        Trace("picture skipped: the compositor holds every buffer");
+        return nullptr;
     }
     width = Wayland.Width;
     height = Wayland.Height;
