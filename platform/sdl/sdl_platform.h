@@ -174,6 +174,10 @@ struct PresentingRoute {
     // Whether each frame, from the wait for the blank to the present, reads what the X connection
     // has (the window's events with it), so that the event pump need not read it again.
     bool ReadsConnectionEachFrame;
+    // Where the window system says itself when the next picture is wanted (a Wayland compositor's
+    // frame callback for the last one), waits for that and returns true; false where it has nothing
+    // to wait for now, and the clock paces. Null where the route never does.
+    bool (*WaitForRefresh)();
 };
 // The renderer with the driver's vertical sync, where the driver draws in hardware and truly syncs.
 extern const PresentingRoute RendererRoute;
@@ -258,10 +262,14 @@ void ShowPointer(bool show);
 bool OpenWaylandFramebuffer(SDL_Window* window);
 void CloseWaylandFramebuffer();
 // Memory of the window's size in device pixels for the next picture, 0x00RRGGBB words, rows pitch
-// bytes apart; fresh (black, of a new size) sets fresh. Null where there is none to draw on now.
-std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& fresh);
-// Hands the memory last locked to the compositor.
-void ShowWaylandFramebuffer();
+// bytes apart; black: it is black throughout. Null where there is none to draw on now.
+std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& black);
+// Hands the memory last locked to the compositor, asking to hear when it wants the next picture;
+// black: it was left black throughout.
+void ShowWaylandFramebuffer(bool black);
+// Waits until the compositor wants the next picture, a few refreshes at most; false where no
+// picture waits for that (none shown yet since the first wait, or the last one skipped).
+bool WaitForWaylandFrame();
 
 // --- Colours (sdl_pixels.cpp) --------------------------------------------------------------------
 

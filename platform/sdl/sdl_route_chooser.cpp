@@ -143,6 +143,10 @@ bool WaitedForBlankByPresenting()
     if (Chosen.Current == nullptr) {
         return false;
     }
+    if (Chosen.Current->WaitForRefresh != nullptr && Chosen.Current->WaitForRefresh()) {
+        Chosen.PresentedSinceWait = false;
+        return true;
+    }
     if (!Chosen.Current->WaitsForBlank()) {
         if (Chosen.Current == &RendererRoute && !Chosen.Forced) {
             FallBackFromRenderer();

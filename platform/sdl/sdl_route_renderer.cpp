@@ -205,6 +205,7 @@ bool WaitsForBlank()
 
 } // namespace
 
-const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false};
+const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false,
+                                       nullptr};
 
 } // namespace sdl_platform

@@ -223,6 +223,7 @@ bool WaitsForBlank() { return false; }
 
 // Reads each frame: the put's completion is read after the sleep (WaitUntilRead), or, without
 // MIT-SHM, the XSync after the put reads.
-const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true};
+const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true,
+                                      nullptr};
 
 } // namespace sdl_platform

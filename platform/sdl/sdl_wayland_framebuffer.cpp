@@ -26,13 +26,16 @@ namespace {
 // Each is the size of the window in device pixels, 7.7 MB at 1600 x 1200: most of the program's
 // memory.
 constexpr int BufferCount = 2;
+// How long a frame callback is waited for: two refreshes at 60 Hz.
+constexpr Uint64 FrameWaitMs = 34;
 constexpr Uint64 ReleaseWaitMs = 17;
 
 struct ShmBuffer {
     wl_buffer* Handle = nullptr;
     void* Memory = nullptr;
     std::size_t Bytes = 0;
-    bool Busy = false; // with the compositor, not to be written
+    bool Busy = false;  // with the compositor, not to be written
+    bool Black = true;  // as the kernel gave it: every word zero, black in the buffers' format
 };
 
 struct WaylandState {
@@ -46,6 +49,8 @@ struct WaylandState {
     int Width = 0; // of the buffers, in device pixels
     int Height = 0;
     ShmBuffer* Drawing = nullptr;
+    wl_callback* Frame = nullptr; // asked with the last picture: the compositor wants the next one
+    bool Waited = false;          // once: the first picture is drawn at once after the window's first
 };
 WaylandState Wayland;
 
@@ -63,6 +68,24 @@ const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
 void OnRelease(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->Busy = false; }
 
 const wl_buffer_listener BufferListener = {OnRelease};
+
+void OnFrameDone(void*, wl_callback* callback, std::uint32_t)
+{
+    wl_callback_destroy(callback);
+    if (Wayland.Frame == callback) {
+        Wayland.Frame = nullptr;
+    }
+}
+
+const wl_callback_listener FrameListener = {OnFrameDone};
+
+void ForgetFrame()
+{
+    if (Wayland.Frame != nullptr) {
+        wl_callback_destroy(Wayland.Frame);
+        Wayland.Frame = nullptr;
+    }
+}
 
 void FreeBuffers()
 {
@@ -93,7 +116,9 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
         close(file);
         return false;
     }
-    buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    // Its pages all at once: a page at a time, as the first picture in it writes them, a buffer of
+    // 1600 x 1200 takes some 9 ms, which the first frames would wait for.
+    buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
     if (buffer.Memory == MAP_FAILED) {
         buffer.Memory = nullptr;
         close(file);
@@ -207,6 +232,7 @@ bool OpenWaylandFramebuffer(SDL_Window* window)
 
 void CloseWaylandFramebuffer()
 {
+    ForgetFrame();
     FreeBuffers();
     if (Wayland.Shm != nullptr && Wayland.OwnShm) {
         wl_shm_destroy(Wayland.Shm);
@@ -217,7 +243,7 @@ void CloseWaylandFramebuffer()
     Wayland = WaylandState{};
 }
 
-std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& fresh)
+std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& black)
 {
     int pixelsWide = 0;
     int pixelsHigh = 0;
@@ -234,7 +260,6 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
         }
         Wayland.Width = pixelsWide;
         Wayland.Height = pixelsHigh;
-        fresh = true;
     }
     // Releases that the window system's reading of the connection has queued for us.
     DispatchReleases();
@@ -252,15 +277,23 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     width = Wayland.Width;
     height = Wayland.Height;
     pitch = Wayland.Width * 4;
+    black = Wayland.Drawing->Black;
     return static_cast<std::uint8_t*>(Wayland.Drawing->Memory);
 }
 
-void ShowWaylandFramebuffer()
+void ShowWaylandFramebuffer(bool black)
 {
     if (Wayland.Drawing == nullptr) {
         return;
     }
     Wayland.Drawing->Busy = true;
+    Wayland.Drawing->Black = black;
+    // The callback of this picture, not of one before it that the compositor may never show.
+    ForgetFrame();
+    Wayland.Frame = wl_surface_frame(Wayland.Surface);
+    // Heard on our queue, also on SDL's surface.
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(Wayland.Frame), Wayland.Queue);
+    wl_callback_add_listener(Wayland.Frame, &FrameListener, nullptr);
     wl_surface_attach(Wayland.Surface, Wayland.Drawing->Handle, 0, 0);
     wl_surface_damage(Wayland.Surface, 0, 0, Wayland.Width, Wayland.Height);
     wl_surface_commit(Wayland.Surface);
@@ -268,6 +301,31 @@ void ShowWaylandFramebuffer()
         Lost();
     }
     Wayland.Drawing = nullptr;
+}
+
+bool WaitForWaylandFrame()
+{
+    // The first frame follows the window's first picture (black) at once, so that the compositor
+    // may show it in the same repaint.
+    if (!Wayland.Waited) {
+        Wayland.Waited = true;
+        return false;
+    }
+    DispatchReleases();
+    if (Wayland.Frame == nullptr) {
+        return false;
+    }
+    // A compositor that shows the window not at all (hidden, on no output) sends nothing: then the
+    // clock paces.
+    const Uint64 deadline = SDL_GetTicks64() + FrameWaitMs;
+    while (Wayland.Frame != nullptr && SDL_GetTicks64() < deadline) {
+        ReadReleases(static_cast<int>(deadline - SDL_GetTicks64()));
+    }
+    if (Wayland.Frame != nullptr) {
+        ForgetFrame();
+        return false;
+    }
+    return true;
 }
 
 } // namespace sdl_platform

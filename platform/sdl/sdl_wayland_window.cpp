@@ -47,8 +47,7 @@ struct Toplevel {
     int Width = 0; // acknowledged, logical pixels
     int Height = 0;
     int BufferScale = 1; // set on the surface
-    bool Resized = false;  // since the last pump: the window system's events turned into messages
-    bool Exposed = false;
+    bool Resized = false; // since the last pump: the picture is to be drawn anew at the new size
 };
 
 struct Connection {
@@ -156,12 +155,14 @@ int OutputScale()
 
 void MarkOutput(wl_output* handle, bool entered)
 {
+    const int scale = OutputScale();
     for (Output& output : Own.Outputs) {
         if (output.Handle == handle) {
             output.Entered = entered;
-            Own.Window.Resized = true; // the scale may differ there
         }
     }
+    // On an output of another scale, the buffers take another size.
+    Own.Window.Resized = Own.Window.Resized || OutputScale() != scale;
 }
 
 void OnSurfaceEnter(void*, wl_surface*, wl_output* output) { MarkOutput(output, true); }
@@ -195,27 +196,22 @@ void OnRoleConfigure(void*, xdg_surface* role, std::uint32_t serial)
         window.Resized = true;
     }
     window.Configured = true;
-    window.Exposed = true;
 }
 
 const xdg_surface_listener RoleListener = {OnRoleConfigure};
 
-// What the events said, once they are all read: the window's messages and state. Not in the
-// listeners, since the picture may be presented again, which reads the connection itself.
+// What the events said, once they are all read. Not in the listeners, since the picture may be
+// presented again, which reads the connection itself. The compositor keeps what it was last given,
+// so only a new size (or scale) needs the picture again, also while it stands.
 void Announce()
 {
     Toplevel& window = Own.Window;
-    if (window.Window == NULL) {
+    if (window.Window == NULL || !window.Resized) {
         return;
     }
-    const bool resized = window.Resized;
-    const bool exposed = window.Exposed;
     window.Resized = false;
-    window.Exposed = false;
-    if (resized) {
-        OnResized(window.Window);
-    }
-    if (exposed && window.Mapped) {
+    OnResized(window.Window);
+    if (window.Mapped) {
         OnExposed(window.Window);
     }
 }
@@ -375,7 +371,6 @@ void ShowToplevel(bool show)
         ReadOnce(static_cast<int>(deadline - SDL_GetTicks64()));
     }
     window.Resized = false;
-    window.Exposed = false;
     window.Mapped = window.Configured;
 }
 
