@@ -27,7 +27,9 @@ void WINAPI ExitProcess(UINT uExitCode)
     std::fflush(stdout);
     std::fflush(stderr);
     // Gives the window system back what SDL holds (the pointer, the windows) before leaving.
-    SDL_Quit();
+    if (sdl_platform::SdlLoaded()) {
+        SDL_Quit();
+    }
     std::exit(static_cast<int>(uExitCode));
 }
 
@@ -39,7 +41,6 @@ HGDIOBJ WINAPI GetStockObject(int i)
 
 int main()
 {
-    SDL_SetMainReady();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process
 }

@@ -19,7 +19,7 @@ MSG Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(SDL_GetTicks64());
+    msg.time = static_cast<DWORD>(NowMs());
     return msg;
 }
 
@@ -112,7 +112,7 @@ void PumpEvents()
     // A frame shown since the last call read the connection, where the route reads it each frame.
     const bool connectionJustRead = TheDirectDraw.FramesShown != FramesAtLastPump && PresentingReadsConnection();
     FramesAtLastPump = TheDirectDraw.FramesShown;
-    const Uint64 now = SDL_GetTicks64();
+    const Uint64 now = static_cast<Uint64>(NowMs());
     if (now - LastPumpMs < PumpPeriodMs && !WindowSystemHasNews(ExclusiveSdlWindow(), connectionJustRead)) {
         return;
     }

@@ -8,17 +8,17 @@
 
 namespace sdl_platform {
 
-namespace {
-
-std::int64_t PeriodNs = 1'000'000'000 / 60;
-std::int64_t AnchorNs = -1; // the first refresh waited for; the others follow at whole periods
-
 std::int64_t NowNs()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+namespace {
+
+std::int64_t PeriodNs = 1'000'000'000 / 60;
+std::int64_t AnchorNs = -1; // the first refresh waited for; the others follow at whole periods
 
 void SleepUntil(std::int64_t deadlineNs)
 {

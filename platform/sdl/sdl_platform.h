@@ -37,6 +37,12 @@ bool VideoIsOpen();
 // printed, and keeps its exact form.
 void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
+// --- SDL2 itself (sdl_library.cpp) ---------------------------------------------------------------
+
+// Whether SDL2 has been loaded: it is, at the stand-in's first call of SDL.
+bool SdlLoaded();
+void* Resolve(const char* name); // SDL's function of that name, loading SDL2 at the first
+
 // --- Windows (sdl_window.cpp) ------------------------------------------------------------------
 
 struct Window {
@@ -279,6 +285,10 @@ const std::uint32_t* XrgbPalette(const PALETTEENTRY* palette);
 void CopyAsXrgb(const Frame& frame, std::uint8_t* target, std::ptrdiff_t targetPitch);
 
 // --- Pacing (sdl_pacing.cpp) ---------------------------------------------------------------------
+
+// The monotonic clock, in nanoseconds (not SDL's, which would load SDL where it is not started).
+std::int64_t NowNs();
+inline std::int64_t NowMs() { return NowNs() / 1'000'000; }
 
 // The refresh rate of the display the window is on (null: the own Wayland toplevel), 0 where the
 // display does not tell.

@@ -83,6 +83,9 @@ void Close();
 
 bool Open(SDL_Window* window, bool)
 {
+    if (window == nullptr) {
+        return false; // the own Wayland toplevel
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {

@@ -120,6 +120,10 @@ bool OpenVideo()
     if (!DisplayExpected()) {
         return false;
     }
+    const char* requested = Set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : nullptr;
+    if (OpenOwnWaylandIfWanted(requested)) {
+        return true;
+    }
     // Signals keep their usual effect instead of turning into a quit event nobody asked for; the
     // window stays on the screen when another one takes the focus, as a desktop window would.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -129,10 +133,6 @@ bool OpenVideo()
     // The window framebuffer is the display's own memory (shared with the X server), not a texture
     // of a renderer that may well be a software rasterizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const char* requested = Set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : nullptr;
-    if (OpenOwnWaylandIfWanted(requested)) {
-        return true;
-    }
     bool x11Only = requested != nullptr && std::strcmp(requested, "x11") == 0;
     if (requested == nullptr) {
         // A compositor that can be reached and has xdg-shell, found by connecting to it once.

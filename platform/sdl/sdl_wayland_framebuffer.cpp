@@ -27,8 +27,8 @@ namespace {
 // memory.
 constexpr int BufferCount = 2;
 // How long a frame callback is waited for: two refreshes at 60 Hz.
-constexpr Uint64 FrameWaitMs = 34;
-constexpr Uint64 ReleaseWaitMs = 17;
+constexpr std::int64_t FrameWaitMs = 34;
+constexpr std::int64_t ReleaseWaitMs = 17;
 
 struct ShmBuffer {
     wl_buffer* Handle = nullptr;
@@ -264,9 +264,9 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     // Releases that the window system's reading of the connection has queued for us.
     DispatchReleases();
     Wayland.Drawing = FreeBuffer();
-    const Uint64 deadline = SDL_GetTicks64() + ReleaseWaitMs;
-    while (Wayland.Drawing == nullptr && SDL_GetTicks64() < deadline) {
-        ReadReleases(static_cast<int>(deadline - SDL_GetTicks64()));
+    const std::int64_t deadline = NowMs() + ReleaseWaitMs;
+    while (Wayland.Drawing == nullptr && NowMs() < deadline) {
+        ReadReleases(static_cast<int>(deadline - NowMs()));
         Wayland.Drawing = FreeBuffer();
     }
     if (Wayland.Drawing == nullptr) {
@@ -317,9 +317,9 @@ bool WaitForWaylandFrame()
     }
     // A compositor that shows the window not at all (hidden, on no output) sends nothing: then the
     // clock paces.
-    const Uint64 deadline = SDL_GetTicks64() + FrameWaitMs;
-    while (Wayland.Frame != nullptr && SDL_GetTicks64() < deadline) {
-        ReadReleases(static_cast<int>(deadline - SDL_GetTicks64()));
+    const std::int64_t deadline = NowMs() + FrameWaitMs;
+    while (Wayland.Frame != nullptr && NowMs() < deadline) {
+        ReadReleases(static_cast<int>(deadline - NowMs()));
     }
     if (Wayland.Frame != nullptr) {
         ForgetFrame();

@@ -10,6 +10,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ SDL_Scancode ScancodeOf(std::uint32_t code)
         return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (code - 59));
     }
     for (const auto& row : LetterRows) {
-        const std::uint32_t length = static_cast<std::uint32_t>(SDL_strlen(row.Letters));
+        const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(row.Letters));
         if (code >= row.First && code < row.First + length) {
             return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (row.Letters[code - row.First] - 'a'));
         }

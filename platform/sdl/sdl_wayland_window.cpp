@@ -366,9 +366,9 @@ void ShowToplevel(bool show)
         wl_surface_commit(window.Surface);
     }
     // The first picture needs the size.
-    const Uint64 deadline = SDL_GetTicks64() + ConfigureWaitMs;
-    while (!window.Configured && SDL_GetTicks64() < deadline) {
-        ReadOnce(static_cast<int>(deadline - SDL_GetTicks64()));
+    const std::int64_t deadline = NowMs() + ConfigureWaitMs;
+    while (!window.Configured && NowMs() < deadline) {
+        ReadOnce(static_cast<int>(deadline - NowMs()));
     }
     window.Resized = false;
     window.Mapped = window.Configured;
