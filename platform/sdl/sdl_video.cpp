@@ -93,12 +93,15 @@ const char* SdlDrivers(bool compositorFit)
     return Set("DISPLAY") ? "x11" : nullptr;
 }
 
-// The stand-in's own Wayland client, where the renderer route will not be tried and Wayland is the
-// driver wanted: named in SDL_VIDEODRIVER, or by default where a compositor's socket is found.
-bool OpenOwnWaylandIfWanted(const char* requested)
+// The stand-in's own Wayland client, where Wayland is the driver wanted and the renderer route will
+// not be tried. compositorFit: whether the compositor has what a toplevel needs (xdg-shell, shared
+// memory), found by connecting to it; false where Wayland is not wanted.
+bool OpenOwnWaylandIfWanted(const char* requested, bool& compositorFit)
 {
     const bool wanted = requested != nullptr ? std::strcmp(requested, "wayland") == 0 : WaylandSocketExists();
-    if (!wanted || RendererMayOpen() || !OpenOwnWayland()) {
+    compositorFit = wanted && OpenOwnWayland();
+    if (!compositorFit || RendererMayOpen()) {
+        CloseOwnWayland();
         return false;
     }
     // Tests and benchmarks parse this line: keep its form.
@@ -121,8 +124,12 @@ bool OpenVideo()
         return false;
     }
     const char* requested = Set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : nullptr;
-    if (OpenOwnWaylandIfWanted(requested)) {
+    bool compositorFit = false;
+    if (OpenOwnWaylandIfWanted(requested, compositorFit)) {
         return true;
+    }
+    if (requested != nullptr && std::strcmp(requested, "wayland") == 0 && !compositorFit) {
+        return false; // SDL's driver could only hang or crash there
     }
     // Signals keep their usual effect instead of turning into a quit event nobody asked for; the
     // window stays on the screen when another one takes the focus, as a desktop window would.
@@ -135,9 +142,6 @@ bool OpenVideo()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     bool x11Only = requested != nullptr && std::strcmp(requested, "x11") == 0;
     if (requested == nullptr) {
-        // A compositor that can be reached and has xdg-shell, found by connecting to it once.
-        bool compositorFit = WaylandSocketExists() && OpenOwnWayland();
-        CloseOwnWayland();
         const char* drivers = SdlDrivers(compositorFit);
         if (drivers == nullptr) {
             return false;
