@@ -203,11 +203,11 @@ measure() {
     awk -v bits="$bits" -v route="$route" -v taken="$taken" -v n=$((n2 - n1)) -v t1="$t1" -v t2="$t2" \
         -v cpu=$((c2 - c1)) -v xcpu=$((x2 - x1)) -v ucpu=$((u2 - u1)) -v w1="$w1" -v w2="$w2" \
         -v un=$((un2 - un1)) -v first="$first" -v rss="$rss" -v threads="$threads" -v gap="$gap" \
-        -v server="$($weston && echo Weston || echo Xvfb)" 'BEGIN {
+        -v server="$($weston && echo Weston || echo Xvfb)" -v round="$round" 'BEGIN {
         fps = n / (t2 - t1); ms = cpu / n / 1e6; idle = ucpu / (w2 - w1) / 1e7
         printf "plasma%-2s %-11s (%s) %6.2f frames/s, gap %5.1f ms | focused %.3f ms/frame (%s %.1f %%) | unfocused %.2f %% of a core, %d frames | first frame %s ms | %.1f MB, %d threads\n",
             bits, route, taken, fps, gap, ms, server, xcpu / (t2 - t1) / 1e7, idle, un, first, rss / 1024, threads
-        print bits, route, "ok", taken, fps, gap, ms, idle, (first == "none" ? -1 : first), rss / 1024, threads >> "'"$work/results"'"
+        print bits, route, "ok", taken, fps, gap, ms, idle, (first == "none" ? -1 : first), rss / 1024, threads, round >> "'"$work/results"'"
     }'
 }
 
@@ -218,7 +218,7 @@ done
 [ "$loops" -gt 0 ] && echo "$loops busy loops beside the program"
 # Side by side: each run takes every program and route in turn, so that the machine's load falls
 # on all of them alike.
-for _ in $(seq "$runs"); do
+for round in $(seq "$runs"); do
     for bits in $programs; do
         for route in $routes; do
             [ "$route" != floor ] || [ "$bits" = "${programs%% *}" ] || continue
@@ -240,6 +240,8 @@ awk '$3 == "ok" {
     }
 }
 $3 == "unavailable" { na["plasma" $1 " " $2] = 1 }
+$3 == "ok" && $2 == "floor" { floorms[$12] = $7; floormb[$12] = $10 }
+$3 == "ok" && $2 != "floor" { ms[key, $12] = $7; mb[key, $12] = $10; rounds[key] = rounds[key] " " $12 }
 END {
     for (k = 1; k <= keys; k++) {
         key = order[k]
@@ -248,4 +250,18 @@ END {
             lo[key,9], hi[key,9], lo[key,10], hi[key,10], lo[key,11], hi[key,11]
     }
     for (key in na) printf "%-26s not available here\n", key
+    # Against the floor of the same round, where there is one: the programs side by side with it.
+    for (k = 1; k <= keys; k++) {
+        key = order[k]
+        n = split(rounds[key], r, " ")
+        first = 1
+        for (i = 1; i <= n; i++) {
+            if (!(r[i] in floorms) || floorms[r[i]] <= 0) continue
+            ratio = ms[key, r[i]] / floorms[r[i]]; extra = mb[key, r[i]] - floormb[r[i]]
+            if (first || ratio < rlo) rlo = ratio; if (first || ratio > rhi) rhi = ratio
+            if (first || extra < mlo) mlo = extra; if (first || extra > mhi) mhi = extra
+            first = 0
+        }
+        if (!first) printf "%-26s against the floor of the same run: focused %.2f-%.2f times its CPU, %+.1f to %+.1f MB\n", key, rlo, rhi, mlo, mhi
+    }
 }' "$work/results"

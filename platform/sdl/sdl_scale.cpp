@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace sdl_platform {
 
 namespace {
@@ -28,8 +24,6 @@ struct ScalingMap {
     std::uint32_t PaletteWords[PaletteSize] = {};
     std::uint32_t PaletteSource[PaletteSize] = {};
     Uint32 PaletteFormat = SDL_PIXELFORMAT_UNKNOWN;
-    // One widened row, as wide as the widest screen a picture is drawn on here.
-    alignas(64) std::uint32_t Row[16384] = {};
 };
 ScalingMap Map;
 
@@ -83,53 +77,24 @@ void Widen(const SourcePixel* source, std::uint32_t* out, Convert convert)
     }
 }
 
-// Copies a widened row into the memory the window system reads. That memory is written a whole
-// screen a frame and never read here again, so it goes there past the caches (non-temporal
-// stores): the caches do not first fetch every line it overwrites, which otherwise doubles what a
-// frame moves through memory.
-void PutRow(std::uint8_t* target, const std::uint32_t* row, std::size_t bytes)
-{
-#if defined(__SSE2__)
-    std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(target) % 16) % 16;
-    head = std::min(head, bytes);
-    std::memcpy(target, row, head);
-    const auto* from = reinterpret_cast<const std::uint8_t*>(row) + head;
-    std::size_t done = head;
-    for (; done + 16 <= bytes; done += 16, from += 16) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(target + done),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-    }
-    std::memcpy(target + done, from, bytes - done);
-#else
-    std::memcpy(target, row, bytes);
-#endif
-}
-
 // Writes the picture into 32-bit memory whose top left is the picture's top left: each source row
-// is widened once, in the cache, and then put into each screen row that shows it.
+// is widened once into the first screen row that shows it, which is then copied to the others.
 template <typename SourcePixel, typename Convert>
 void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert convert)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(Map.Picture.w) * 4;
-    if (rowBytes > sizeof(Map.Row)) {
-        return; // wider than any screen
-    }
     for (int y = 0; y < Height; ++y) {
         const int rows = Map.RowStart[y + 1] - Map.RowStart[y];
         if (rows == 0) {
             continue;
         }
-        Widen(reinterpret_cast<const SourcePixel*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch),
-              Map.Row, convert);
         std::uint8_t* first = target + static_cast<std::ptrdiff_t>(Map.RowStart[y]) * targetPitch;
-        for (int r = 0; r < rows; ++r) {
-            PutRow(first + static_cast<std::ptrdiff_t>(r) * targetPitch, Map.Row, rowBytes);
+        Widen(reinterpret_cast<const SourcePixel*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch),
+              reinterpret_cast<std::uint32_t*>(first), convert);
+        for (int r = 1; r < rows; ++r) {
+            std::memcpy(first + static_cast<std::ptrdiff_t>(r) * targetPitch, first, rowBytes);
         }
     }
-#if defined(__SSE2__)
-    // What went past the caches is in memory before the window system is told to read it.
-    _mm_sfence();
-#endif
 }
 
 // The palette's words in the memory's format; converted again only when the palette or the format
