@@ -8,9 +8,9 @@
 
 #include <SDL_syswm.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <dlfcn.h>
 
 namespace sdl_platform {
@@ -19,9 +19,7 @@ namespace {
 
 void* Library = nullptr;
 
-} // namespace
-
-// SDL's function of that name; the program cannot go on without it.
+// SDL's function of that name, SDL2 loaded at the first; the program cannot go on without it.
 void* Resolve(const char* name)
 {
     if (Library == nullptr) {
@@ -33,12 +31,13 @@ void* Resolve(const char* name)
     }
     void* function = Library != nullptr ? dlsym(Library, name) : nullptr;
     if (function == nullptr) {
-        std::fprintf(stderr, "%s: SDL2 (libSDL2-2.0.so.0) has no %s: %s\n", program_invocation_short_name, name,
-                     dlerror());
+        std::fprintf(stderr, "%s: cannot call %s of SDL2: %s\n", program_invocation_short_name, name, dlerror());
         std::exit(1);
     }
     return function;
 }
+
+} // namespace
 
 bool SdlLoaded() { return Library != nullptr; }
 

@@ -41,7 +41,6 @@ void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
 // Whether SDL2 has been loaded: it is, at the stand-in's first call of SDL.
 bool SdlLoaded();
-void* Resolve(const char* name); // SDL's function of that name, loading SDL2 at the first
 
 // --- Windows (sdl_window.cpp) ------------------------------------------------------------------
 
@@ -198,8 +197,7 @@ bool GpuMayDraw();
 // Whether the renderer route may be opened: forced, or where a GPU could draw.
 bool RendererMayOpen();
 // Takes over the window's picture for the mode by the first route that opens, or by the one that
-// PLASMA_SDL_ROUTE names, with no other then.
-// A null window: the stand-in's own Wayland toplevel.
+// PLASMA_SDL_ROUTE names, with no other then. A null window: the stand-in's own Wayland toplevel.
 bool OpenPresenter(SDL_Window* window);
 void ClosePresenter();
 // Puts the frame on the window.
