@@ -15,9 +15,10 @@
 # CPU is the program's, all threads, from the kernel's scheduler statistics; the server's own
 # time (Xvfb's, or Weston's under -w), which a real display does in hardware, is shown beside it
 # and not counted.
-# Goals: at least 59.5 frames a second and no gap over 50 ms, also beside busy loops; at most
-# 0.1 ms a frame focused and 1 % of a core unfocused; the first frame within 50 ms; without a GL
-# renderer at most 20 MB and 3 threads.
+# Goals: at least 59.5 frames a second (under Weston, as many as the compositor asks for) and no
+# gap over 50 ms, also beside busy loops; at most 0.1 ms a frame focused and 1 % of a core
+# unfocused; the first frame within 50 ms; without a GL renderer at most 20 MB and 3 threads, and
+# under Weston at most 5 MB above the floor and a focused frame within 1.2 times its CPU.
 set -eu
 
 runs=3
