@@ -154,6 +154,10 @@ void WaitWhileUnfocused()
 
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_KEYDOWN) {
+        // Tests parse this line: keep its form.
+        Trace("key 0x%02x", static_cast<unsigned>(wParam));
+    }
     Queue.push_back(Message(hwnd, message, wParam, lParam));
 }
 
