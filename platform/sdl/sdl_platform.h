@@ -38,6 +38,9 @@ bool VideoIsOpen();
 // The window system went away (the X server or the compositor): says so in one line on stderr and
 // ends the process with exit code 1, touching nothing of the dead connection.
 [[noreturn]] void WindowSystemLost(const char* what);
+// The same for a Wayland connection that failed, saying why as the connection tells it
+// (sdl_wayland_window.cpp).
+[[noreturn]] void WaylandConnectionLost(wl_display* display);
 // With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, each line starting
 // "plasma-sdl: ". Tests and benchmarks parse some of them; each of those is marked where it is
 // printed, and keeps its exact form.

@@ -2,9 +2,10 @@
 // screen pixels, into memory the window system shows as it is. Without a GPU to scale, this is
 // still cheaper than any software renderer. The memory is shared with the server on X11
 // (sdl_x11_framebuffer.cpp), buffers in shared memory on Wayland (sdl_wayland_framebuffer.cpp),
-// the window's own framebuffer where SDL has one elsewhere, and elsewhere still a streaming texture of the window's size in device
-// pixels that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the
-// window's size in logical pixels, which a scaled output would enlarge into uneven blocks.)
+// for SDL's windows and the stand-in's own toplevel alike, the window's own framebuffer where SDL
+// has one elsewhere, and elsewhere still a streaming texture of the window's size in device pixels
+// that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the window's
+// size in logical pixels, which a scaled output would enlarge into uneven blocks.)
 #include "sdl_platform.h"
 
 #include <cstring>

@@ -10,7 +10,6 @@
 #include <wayland-client.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -144,14 +143,7 @@ ShmBuffer* FreeBuffer()
     return nullptr;
 }
 
-[[noreturn]] void Lost()
-{
-    const int error = wl_display_get_error(Wayland.Display);
-    char what[160];
-    std::snprintf(what, sizeof(what), "lost the connection to the Wayland compositor (%s)",
-                  std::strerror(error != 0 ? error : errno));
-    WindowSystemLost(what);
-}
+[[noreturn]] void Lost() { WaylandConnectionLost(Wayland.Display); }
 
 void DispatchReleases()
 {
