@@ -44,8 +44,10 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION games)
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "plasma8 and plasma32 show an endlessly moving plasma full screen, one frame per display refresh, until Esc is pressed: smoothly flowing colour bands from two sine-based waves, through a 256-colour palette in plasma8 and colour by colour in plasma32.")
-    # The run-time libraries by the names of the Debian packages that hold them (dpkg-shlibdeps).
+    # The run-time libraries by the names of the Debian packages that hold them (dpkg-shlibdeps),
+    # and SDL2, which the programs load as they first need it rather than name.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26)")
 endif()
 
 include(CPack)

@@ -12,12 +12,23 @@ SDL_Window* ExclusiveSdlWindow()
     return window != nullptr ? window->Sdl : nullptr;
 }
 
+int ExclusiveRefreshRate()
+{
+    const Window* window = FindWindow(TheDirectDraw.Exclusive);
+    return window != nullptr && Displayed(*window) ? RefreshRate(window->Sdl) : 0;
+}
+
 namespace {
 
 // The desktop keeps its own mode: the window covers the whole screen it is on, placed and sized
 // by hand as well, so that it does so with no window manager to honour the full-screen request.
+// The own Wayland toplevel is given the size of its output by the compositor.
 void CoverMonitor(SDL_Window* window)
 {
+    if (window == nullptr) {
+        SetToplevelFullScreen(true);
+        return;
+    }
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds;
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
@@ -37,6 +48,8 @@ void GiveModeBack()
     ClosePresenter();
     if (SDL_Window* window = ExclusiveSdlWindow()) {
         SetFullScreen(window, false);
+    } else {
+        SetToplevelFullScreen(false);
     }
     TheDirectDraw.Depth = 0;
     // Lent memory went with the route. Memory keeps its value, never read again with no mode, so
@@ -99,7 +112,7 @@ public:
             return DDERR_INVALIDPARAMS;
         }
         Window* window = FindWindow(hWnd);
-        if (window == nullptr || window->Sdl == nullptr) {
+        if (window == nullptr || !Displayed(*window)) {
             return DDERR_INVALIDPARAMS;
         }
         if (TheDirectDraw.Exclusive != NULL && TheDirectDraw.Exclusive != hWnd) {
@@ -112,10 +125,11 @@ public:
 
     HRESULT STDMETHODCALLTYPE SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBpp) override
     {
-        SDL_Window* window = ExclusiveSdlWindow();
-        if (window == nullptr) {
+        const Window* exclusive = FindWindow(TheDirectDraw.Exclusive);
+        if (exclusive == nullptr) {
             return DDERR_NOEXCLUSIVEMODE;
         }
+        SDL_Window* window = exclusive->Sdl; // null: the own Wayland toplevel
         // The one mode: 320 x 200, shown on the whole desktop.
         if (dwWidth != ModeWidth || dwHeight != ModeHeight || (dwBpp != 8 && dwBpp != 32)) {
             return DDERR_INVALIDMODE;
@@ -123,7 +137,11 @@ public:
         GiveModeBack();
         CoverMonitor(window);
         if (!OpenPresenter(window, static_cast<int>(dwBpp))) {
-            SetFullScreen(window, false);
+            if (window != nullptr) {
+                SetFullScreen(window, false);
+            } else {
+                SetToplevelFullScreen(false);
+            }
             return DDERR_GENERIC;
         }
         StartPacing(window);
@@ -153,8 +171,7 @@ public:
         if (lpdwFrequency == NULL) {
             return DDERR_INVALIDPARAMS;
         }
-        SDL_Window* window = ExclusiveSdlWindow();
-        const int refresh = window != nullptr ? RefreshRate(window) : 0;
+        const int refresh = ExclusiveRefreshRate();
         if (refresh <= 0) {
             return DDERR_UNSUPPORTED;
         }

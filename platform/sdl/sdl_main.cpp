@@ -28,19 +28,22 @@ void WINAPI ExitProcess(UINT uExitCode)
     std::fflush(stdout);
     std::fflush(stderr);
     // Gives the window system back what SDL holds (the pointer, the windows) before leaving.
-    SDL_Quit();
+    if (sdl_platform::SdlLoaded()) {
+        SDL_Quit();
+    }
     std::exit(static_cast<int>(uExitCode));
 }
 
+// The monotonic clock itself, in nanoseconds: SDL's would load SDL where it is not started.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
 {
-    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter());
+    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(sdl_platform::NowNs());
     return TRUE;
 }
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
 {
-    lpFrequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
+    lpFrequency->QuadPart = 1'000'000'000;
     return TRUE;
 }
 
@@ -52,7 +55,6 @@ HGDIOBJ WINAPI GetStockObject(int i)
 
 int main()
 {
-    SDL_SetMainReady();
     sdl_platform::RemoveSegmentsOnEndingSignals();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process

@@ -25,9 +25,13 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
     }
     // A full-screen window would hide the box, and a hidden box would never be dismissed.
     SDL_Window* owner = nullptr;
-    if (Window* window = FindWindow(hWnd); window != nullptr && window->Sdl != nullptr) {
+    if (Window* window = FindWindow(hWnd); window != nullptr && Displayed(*window)) {
         if (TheDirectDraw.Exclusive == hWnd && window->Visible) {
-            SDL_HideWindow(window->Sdl);
+            if (window->Sdl != nullptr) {
+                SDL_HideWindow(window->Sdl);
+            } else {
+                ShowToplevel(false);
+            }
         } else if (window->Visible) {
             owner = window->Sdl;
         }

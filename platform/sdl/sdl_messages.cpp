@@ -19,7 +19,7 @@ MSG Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(SDL_GetTicks64());
+    msg.time = static_cast<DWORD>(NowMs());
     return msg;
 }
 
@@ -81,6 +81,10 @@ void HandleEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;
+    case SDL_QUIT:
+        // With SDL's signal handlers and its quit on the last window's close turned off, SDL posts
+        // this only as its Wayland connection fails: the compositor went away.
+        WindowSystemLost("lost the connection to the Wayland compositor");
     default:
         // Each window's close request comes as its own window event; the mouse and the rest
         // mean nothing to these programs.
@@ -101,10 +105,14 @@ void PumpEvents()
     if (!VideoIsOpen()) {
         return;
     }
+    if (OnOwnWayland()) {
+        PumpOwnWayland(0);
+        return;
+    }
     // A frame shown since the last call read the connection, where the route reads it each frame.
     const bool connectionJustRead = TheDirectDraw.FramesShown != FramesAtLastPump && PresentingReadsConnection();
     FramesAtLastPump = TheDirectDraw.FramesShown;
-    const Uint64 now = SDL_GetTicks64();
+    const Uint64 now = static_cast<Uint64>(NowMs());
     if (now - LastPumpMs < PumpPeriodMs && !WindowSystemHasNews(ExclusiveSdlWindow(), connectionJustRead)) {
         return;
     }
@@ -118,8 +126,7 @@ void PumpEvents()
 // A refresh of the display the screen is on, in whole milliseconds, rounded down.
 int RefreshPeriodMs()
 {
-    SDL_Window* window = ExclusiveSdlWindow();
-    const int refresh = window != nullptr ? RefreshRate(window) : 0;
+    const int refresh = ExclusiveRefreshRate();
     return 1000 / (refresh > 0 ? refresh : 60);
 }
 
@@ -134,6 +141,9 @@ bool WaitForEvent(int timeoutMs)
     if (!VideoIsOpen()) {
         return false;
     }
+    if (OnOwnWayland()) {
+        return PumpOwnWayland(timeoutMs);
+    }
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, timeoutMs)) {
         return false;
@@ -147,6 +157,10 @@ bool WaitForEvent(int timeoutMs)
 
 void PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_KEYDOWN) {
+        // Tests parse this line: keep its form.
+        Trace("key 0x%02x", static_cast<unsigned>(wParam));
+    }
     Queue.push_back(Message(hwnd, message, wParam, lParam));
 }
 

@@ -8,17 +8,17 @@
 
 namespace sdl_platform {
 
-namespace {
-
-std::int64_t PeriodNs = 1'000'000'000 / 60;
-std::int64_t AnchorNs = -1; // the first refresh waited for; the others follow at whole periods
-
 std::int64_t NowNs()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+namespace {
+
+std::int64_t PeriodNs = 1'000'000'000 / 60;
+std::int64_t AnchorNs = -1; // the first refresh waited for; the others follow at whole periods
 
 void SleepUntil(std::int64_t deadlineNs)
 {
@@ -33,6 +33,9 @@ void SleepUntil(std::int64_t deadlineNs)
 
 int RefreshRate(SDL_Window* window)
 {
+    if (window == nullptr) {
+        return ToplevelRefreshRate();
+    }
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
     return SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate

@@ -7,6 +7,11 @@
 
 #include <SDL.h>
 
+struct wl_display;
+struct wl_registry;
+struct wl_shm;
+struct wl_surface;
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,19 +35,34 @@ void RemoveSegmentsOnEndingSignals();
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
+// The window system went away (the X server or the compositor): says so in one line on stderr and
+// ends the process with exit code 1, touching nothing of the dead connection.
+[[noreturn]] void WindowSystemLost(const char* what);
+// The same for a Wayland connection that failed, saying why as the connection tells it
+// (sdl_wayland_window.cpp).
+[[noreturn]] void WaylandConnectionLost(wl_display* display);
 // With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, each line starting
 // "plasma-sdl: ". Tests and benchmarks parse some of them; each of those is marked where it is
 // printed, and keeps its exact form.
 void Trace(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 
+// --- SDL2 itself (sdl_library.cpp) ---------------------------------------------------------------
+
+// Whether SDL2 has been loaded: it is, at the stand-in's first call of SDL.
+bool SdlLoaded();
+
 // --- Windows (sdl_window.cpp) ------------------------------------------------------------------
 
 struct Window {
     WNDPROC Procedure = nullptr;
-    // Null without a display: the window then exists for its messages only.
+    // Null without a display, and on the stand-in's own Wayland toplevel: without either the window
+    // exists for its messages only.
     SDL_Window* Sdl = nullptr;
+    bool Toplevel = false; // shown by the stand-in's own Wayland toplevel (sdl_wayland_window.cpp)
     bool Visible = false;
 };
+// Whether the window has something on the screen to show: an SDL window or the own toplevel.
+inline bool Displayed(const Window& window) { return window.Sdl != nullptr || window.Toplevel; }
 
 // The live window behind a handle; null once it is destroyed (handles are never reused).
 Window* FindWindow(HWND hwnd);
@@ -122,8 +142,12 @@ struct DirectDrawState {
     std::uint64_t FramesShown = 0;          // unlocks that reached the window
 };
 extern DirectDrawState TheDirectDraw;
-// The SDL window of the window that holds the screen exclusively, null if none.
+// The SDL window of the window that holds the screen exclusively, null if none (also where it is
+// the stand-in's own Wayland toplevel).
 SDL_Window* ExclusiveSdlWindow();
+// The refresh rate of the display the exclusive window is on, 0 where there is none or the display
+// does not tell.
+int ExclusiveRefreshRate();
 
 // Window events that concern the exclusive window.
 void OnFocusLost(HWND hwnd);
@@ -170,6 +194,10 @@ struct PresentingRoute {
     // Whether each frame, from the wait for the blank to the present, reads what the X connection
     // has (the window's events with it), so that the event pump need not read it again.
     bool ReadsConnectionEachFrame;
+    // Where the window system says itself when the next picture is wanted (a Wayland compositor's
+    // frame callback for the last one), waits for that and returns true; false where it has nothing
+    // to wait for now, and the clock paces. Null where the route never does.
+    bool (*WaitForRefresh)();
 };
 // The renderer with the driver's vertical sync, where the driver draws in hardware and truly syncs.
 extern const PresentingRoute RendererRoute;
@@ -178,8 +206,14 @@ extern const PresentingRoute XRenderRoute;
 // The frame is scaled here, into memory the window system shows as it is.
 extern const PresentingRoute FramebufferRoute;
 
+// Whether a GPU could draw here, judged without loading a GL driver: a GPU device, and no request
+// for software GL (sdl_route_renderer.cpp).
+bool GpuMayDraw();
+// Whether the renderer route may be opened: forced, or where a GPU could draw.
+bool RendererMayOpen();
 // Takes over the window's picture for the mode, frames of that depth, by the first route that
-// opens, or by the one that PLASMA_SDL_ROUTE names, with no other then.
+// opens, or by the one that PLASMA_SDL_ROUTE names, with no other then. A null window: the
+// stand-in's own Wayland toplevel.
 bool OpenPresenter(SDL_Window* window, int depth);
 void ClosePresenter();
 // Puts the frame on the window.
@@ -220,16 +254,56 @@ void CloseX11Framebuffer();
 // Scales the frame into the memory and has the server show it; repaintAll: the bars as well.
 void PresentX11Framebuffer(const Frame& frame, bool repaintAll);
 
+// --- The stand-in's own Wayland client (sdl_wayland_window.cpp, sdl_wayland_input.cpp) -----------
+//
+// Where the renderer route will not be tried, the stand-in talks to the compositor itself instead
+// of through SDL's Wayland driver, which loads EGL and GL for every window it makes. One connection,
+// one full-screen xdg-shell toplevel, shown through the framebuffer route's shared memory.
+
+// Connects and learns the compositor's globals; false, with nothing left behind, where no
+// compositor can be reached or it lacks what a toplevel in shared memory needs.
+bool OpenOwnWayland();
+void CloseOwnWayland();
+bool OnOwnWayland();
+// The one toplevel, for that window; false where there is one already.
+bool CreateToplevel(HWND hwnd, const char* title);
+void DestroyToplevel();
+// Maps the toplevel (once the compositor has said its size) or unmaps it.
+void ShowToplevel(bool show);
+void SetToplevelFullScreen(bool fullScreen);
+// The refresh rate of the output the toplevel is on, 0 where the compositor does not tell.
+int ToplevelRefreshRate();
+// The connection and surface the framebuffer's buffers go to, and the compositor's shared memory.
+wl_display* OwnWaylandDisplay();
+wl_surface* ToplevelSurface();
+wl_shm* OwnWaylandShm();
+// The toplevel's size in device pixels, the size of the buffers shown on it; false before the
+// compositor has given it one. Also sets the surface's buffer scale for that size.
+bool ToplevelPixelSize(int& width, int& height);
+// Reads and handles what the compositor has sent, waiting for it at most that long (0: not at all);
+// true where anything came. A connection that has gone ends the process (WindowSystemLost).
+bool PumpOwnWayland(int timeoutMs);
+// The seat (sdl_wayland_input.cpp): keys and focus for the toplevel's window, the pointer hidden
+// over it as ShowCursor asks.
+void BindSeat(wl_registry* registry, std::uint32_t name, std::uint32_t version);
+void ReleaseSeat();
+void ShowPointer(bool show);
+
 // --- Wayland's shared memory for the framebuffer route (sdl_wayland_framebuffer.cpp) -------------
 
-// False where the window is no Wayland window or the compositor offers no shared memory.
+// False where the window is no Wayland window or the compositor offers no shared memory. A null
+// window: the stand-in's own toplevel.
 bool OpenWaylandFramebuffer(SDL_Window* window);
 void CloseWaylandFramebuffer();
 // Memory of the window's size in device pixels for the next picture, 0x00RRGGBB words, rows pitch
-// bytes apart; fresh (black, of a new size) sets fresh. Null where there is none to draw on now.
-std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& fresh);
-// Hands the memory last locked to the compositor.
-void ShowWaylandFramebuffer();
+// bytes apart; black: it is black throughout. Null where there is none to draw on now.
+std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& black);
+// Hands the memory last locked to the compositor, asking to hear when it wants the next picture;
+// black: it was left black throughout.
+void ShowWaylandFramebuffer(bool black);
+// Waits until the compositor wants the next picture, a few refreshes at most; false where no
+// picture waits for that (none shown yet since the first wait, or the last one skipped).
+bool WaitForWaylandFrame();
 
 // --- Colours (sdl_pixels.cpp) --------------------------------------------------------------------
 
@@ -240,7 +314,12 @@ void CopyAsXrgb(const Frame& frame, std::uint8_t* target, std::ptrdiff_t targetP
 
 // --- Pacing (sdl_pacing.cpp) ---------------------------------------------------------------------
 
-// The refresh rate of the display the window is on, 0 where the display does not tell.
+// The monotonic clock, in nanoseconds (not SDL's, which would load SDL where it is not started).
+std::int64_t NowNs();
+inline std::int64_t NowMs() { return NowNs() / 1'000'000; }
+
+// The refresh rate of the display the window is on (null: the own Wayland toplevel), 0 where the
+// display does not tell.
 int RefreshRate(SDL_Window* window);
 // Starts pacing for the display the window is on.
 void StartPacing(SDL_Window* window);

@@ -73,6 +73,12 @@ const char* ForcedRoute()
 
 } // namespace
 
+bool RendererMayOpen()
+{
+    const char* wanted = ForcedRoute();
+    return wanted != nullptr ? std::strcmp(wanted, RendererRoute.Name) == 0 : GpuMayDraw();
+}
+
 bool OpenPresenter(SDL_Window* window, int depth)
 {
     ClosePresenter();
@@ -138,6 +144,10 @@ bool WaitedForBlankByPresenting()
 {
     if (Chosen.Current == nullptr) {
         return false;
+    }
+    if (Chosen.Current->WaitForRefresh != nullptr && Chosen.Current->WaitForRefresh()) {
+        Chosen.PresentedSinceWait = false;
+        return true;
     }
     if (!Chosen.Current->WaitsForBlank()) {
         if (Chosen.Current == &RendererRoute && !Chosen.Forced) {

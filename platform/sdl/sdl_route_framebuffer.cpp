@@ -2,9 +2,10 @@
 // screen pixels, into memory the window system shows as it is. Without a GPU to scale, this is
 // still cheaper than any software renderer. The memory is shared with the server on X11
 // (sdl_x11_framebuffer.cpp), buffers in shared memory on Wayland (sdl_wayland_framebuffer.cpp),
-// the window's own framebuffer where SDL has one elsewhere, and elsewhere still a streaming texture of the window's size in device
-// pixels that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the
-// window's size in logical pixels, which a scaled output would enlarge into uneven blocks.)
+// for SDL's windows and the stand-in's own toplevel alike, the window's own framebuffer where SDL
+// has one elsewhere, and elsewhere still a streaming texture of the window's size in device pixels
+// that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the window's
+// size in logical pixels, which a scaled output would enlarge into uneven blocks.)
 #include "sdl_platform.h"
 
 #include <cstring>
@@ -25,6 +26,7 @@ struct FramebufferState {
     int WindowHeight = 0;
     SDL_Rect Picture = {};
     SDL_PixelFormat* Format = nullptr; // the framebuffer's, where it is not 0x00RRGGBB itself
+    bool WaylandBlack = false;         // the Wayland buffer locked is black throughout
 };
 FramebufferState Buffer;
 
@@ -32,6 +34,24 @@ bool IsXrgb(const SDL_PixelFormat* format)
 {
     return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000 && format->Gmask == 0x0000FF00 &&
            format->Bmask == 0x000000FF;
+}
+
+// Whether every pixel of the frame is black (it stops at the first that is not: at once for a
+// frame of the plasma).
+bool Black(const Frame& frame)
+{
+    if (frame.Depth != 32) {
+        return false;
+    }
+    for (int y = 0; y < ModeHeight; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch);
+        for (int x = 0; x < ModeWidth; ++x) {
+            if ((row[x] & 0x00FFFFFF) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void MapPicture(int windowWidth, int windowHeight)
@@ -79,6 +99,15 @@ bool OpenTexture(SDL_Window* window)
 bool Open(SDL_Window* window, int depth, bool)
 {
     Buffer.Window = window;
+    if (window == nullptr) {
+        // The stand-in's own Wayland toplevel.
+        if (!OpenWaylandFramebuffer(nullptr)) {
+            Close();
+            return false;
+        }
+        Buffer.Kind = Memory::Wayland;
+        return true;
+    }
     // Not SDL's own X11 framebuffer, a segment open to every user that a signal can leave behind.
     if (IsX11Window(window)) {
         Buffer.Kind = Memory::X11;
@@ -124,12 +153,11 @@ std::uint8_t* Lock(bool& repaintAll, int& pitch)
     if (Buffer.Kind == Memory::Wayland) {
         int width = 0;
         int height = 0;
-        bool fresh = false;
-        std::uint8_t* base = LockWaylandFramebuffer(width, height, pitch, fresh);
+        std::uint8_t* base = LockWaylandFramebuffer(width, height, pitch, Buffer.WaylandBlack);
         if (base == nullptr) {
             return nullptr;
         }
-        if (fresh || width != Buffer.WindowWidth || height != Buffer.WindowHeight) {
+        if (width != Buffer.WindowWidth || height != Buffer.WindowHeight) {
             MapPicture(width, height);
         }
         return base + static_cast<std::ptrdiff_t>(Buffer.Picture.y) * pitch + Buffer.Picture.x * 4;
@@ -198,7 +226,7 @@ std::uint8_t* Lock(bool& repaintAll, int& pitch)
 void Show(bool repaintAll)
 {
     if (Buffer.Kind == Memory::Wayland) {
-        ShowWaylandFramebuffer();
+        ShowWaylandFramebuffer(Buffer.WaylandBlack);
         return;
     }
     if (Buffer.Kind == Memory::WindowSurface) {
@@ -230,14 +258,22 @@ void Present(const Frame* frame, bool repaintAll)
     if (topLeft == nullptr) {
         return;
     }
-    DrawScaled(*frame, topLeft, pitch, Buffer.Format);
+    // A black picture (the first one) in a buffer still black needs no drawing.
+    if (!(Buffer.WaylandBlack && Black(*frame))) {
+        DrawScaled(*frame, topLeft, pitch, Buffer.Format);
+        Buffer.WaylandBlack = false;
+    }
     Show(repaintAll);
 }
 
 bool WaitsForBlank() { return false; }
 
+// A Wayland compositor says when it wants the next picture: then it has shown the last one.
+bool WaitForRefresh() { return Buffer.Kind == Memory::Wayland && WaitForWaylandFrame(); }
+
 } // namespace
 
-const PresentingRoute FramebufferRoute = {"framebuffer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false};
+const PresentingRoute FramebufferRoute = {"framebuffer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false,
+                                          WaitForRefresh};
 
 } // namespace sdl_platform

@@ -57,12 +57,21 @@ bool GpuDeviceExists()
     return found;
 }
 
-// Whether a GL driver could draw in hardware here, judged without loading one: a GPU device, no
-// request for software GL, and on X11 a server that lets clients render directly.
-bool HardwareGlPossible(SDL_Window* window)
+} // namespace
+
+bool GpuMayDraw()
 {
     const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    if ((software != nullptr && software[0] != '\0' && std::strcmp(software, "0") != 0) || !GpuDeviceExists()) {
+    return (software == nullptr || software[0] == '\0' || std::strcmp(software, "0") == 0) && GpuDeviceExists();
+}
+
+namespace {
+
+// Whether a GL driver could draw in hardware here, judged without loading one: a GPU, and on X11
+// a server that lets clients render directly.
+bool HardwareGlPossible(SDL_Window* window)
+{
+    if (!GpuMayDraw()) {
         return false;
     }
     SDL_SysWMinfo info;
@@ -112,7 +121,7 @@ void Close()
 
 bool Open(SDL_Window* window, int, bool forced)
 {
-    if (!forced && !HardwareGlPossible(window)) {
+    if (window == nullptr || (!forced && !HardwareGlPossible(window))) {
         Trace("renderer not tried: no GPU to draw with");
         return false;
     }
@@ -196,6 +205,7 @@ bool WaitsForBlank()
 
 } // namespace
 
-const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false};
+const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false,
+                                       nullptr};
 
 } // namespace sdl_platform

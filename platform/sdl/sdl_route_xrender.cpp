@@ -94,6 +94,9 @@ void Close();
 
 bool Open(SDL_Window* window, int, bool)
 {
+    if (window == nullptr) {
+        return false; // the own Wayland toplevel
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -239,6 +242,7 @@ bool WaitsForBlank() { return false; }
 
 // Reads each frame: the put's completion is read after the sleep (WaitUntilRead), or, without
 // MIT-SHM, the XSync after the put reads.
-const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true};
+const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true,
+                                      nullptr};
 
 } // namespace sdl_platform

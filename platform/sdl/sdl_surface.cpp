@@ -71,7 +71,7 @@ public:
         ++TheDirectDraw.FramesShown;
         // Tests and benchmarks parse this line: keep its form.
         Trace("frame %llu shown at %.6f", static_cast<unsigned long long>(TheDirectDraw.FramesShown),
-              static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
+              static_cast<double>(NowNs()) / 1e9);
         return DD_OK;
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sdl_platform {
 
@@ -23,15 +24,22 @@ bool Set(const char* name)
     return value != nullptr && value[0] != '\0';
 }
 
+// Whether WAYLAND_DISPLAY (or wayland-0) names a socket, as libwayland finds it: an absolute path as
+// it is, else in XDG_RUNTIME_DIR.
 bool WaylandSocketExists()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] == '\0') {
-        return false;
-    }
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    std::string path = name != nullptr && name[0] == '/' ? std::string() : std::string(runtime) + "/";
-    path += name != nullptr && name[0] != '\0' ? name : "wayland-0";
+    if (name == nullptr || name[0] == '\0') {
+        name = "wayland-0";
+    }
+    std::string path = name;
+    if (name[0] != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || runtime[0] == '\0') {
+            return false;
+        }
+        path = std::string(runtime) + "/" + name;
+    }
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
@@ -57,13 +65,11 @@ bool DisplayExpected()
 // otherwise: Xlib's input method parses the locale's whole table of compose sequences (some 15 ms;
 // the programs read keys, never text), and with no session bus to be found D-Bus forks a helper to
 // start one (SDL wants the bus only for text input and the screen saver, which X11 also keeps off).
-// The compose table is skipped only where SDL will take its X11 driver (the one it tries first):
-// xkbcommon, which reads the table as SDL's Wayland driver starts, cannot take an empty one and
-// says so on stderr.
-void SkipUnusedStartUp()
+// The compose table is skipped only where SDL's X11 driver is the one tried: xkbcommon, which reads
+// the table as SDL's Wayland driver starts, cannot take an empty one and says so on stderr.
+void SkipUnusedStartUp(bool x11Only)
 {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == nullptr || driver[0] == '\0' || std::strcmp(driver, "x11") == 0) && Set("DISPLAY")) {
+    if (x11Only) {
         setenv("XCOMPOSEFILE", "/dev/null", 0);
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -73,6 +79,38 @@ void SkipUnusedStartUp()
     if (!userBus) {
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     }
+}
+
+// Which of SDL's drivers to try, in that order, where SDL_VIDEODRIVER leaves it to the stand-in:
+// Wayland first where a compositor can be reached, X11 next, as SDL 3 does (SDL 2 tries X11 first,
+// which on a Wayland session is XWayland, scaled by the compositor). Null: nothing to try. A
+// compositor without xdg-shell (a kiosk's fullscreen shell) is not tried: SDL 2.26 would wait
+// there for ever for its window to be configured, or crash in its decoration library.
+const char* SdlDrivers(bool compositorFit)
+{
+    if (compositorFit) {
+        return Set("DISPLAY") ? "wayland,x11" : "wayland";
+    }
+    return Set("DISPLAY") ? "x11" : nullptr;
+}
+
+// The stand-in's own Wayland client, where Wayland is the driver wanted and the renderer route will
+// not be tried. compositorFit: whether the compositor has what a toplevel needs (xdg-shell, shared
+// memory), found by connecting to it; false where Wayland is not wanted.
+bool OpenOwnWaylandIfWanted(const char* requested, bool& compositorFit)
+{
+    const bool wanted = requested != nullptr ? std::strcmp(requested, "wayland") == 0 : WaylandSocketExists();
+    compositorFit = wanted && OpenOwnWayland();
+    if (!compositorFit || RendererMayOpen()) {
+        CloseOwnWayland();
+        return false;
+    }
+    // Tests and benchmarks parse this line: keep its form.
+    Trace("video driver wayland");
+    Trace("the stand-in's own Wayland client: SDL's video not started, no GL loaded");
+    Video = VideoState::Open;
+    ApplyCursor();
+    return true;
 }
 
 } // namespace
@@ -86,6 +124,14 @@ bool OpenVideo()
     if (!DisplayExpected()) {
         return false;
     }
+    const char* requested = Set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : nullptr;
+    bool compositorFit = false;
+    if (OpenOwnWaylandIfWanted(requested, compositorFit)) {
+        return true;
+    }
+    if (requested != nullptr && std::strcmp(requested, "wayland") == 0 && !compositorFit) {
+        return false; // SDL's driver could only hang or crash there
+    }
     // Signals keep their usual effect instead of turning into a quit event nobody asked for; the
     // window stays on the screen when another one takes the focus, as a desktop window would.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -95,13 +141,20 @@ bool OpenVideo()
     // The window framebuffer is the display's own memory (shared with the X server), not a texture
     // of a renderer that may well be a software rasterizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // With no Wayland socket to connect to, SDL's Wayland driver could only fail, and on the way
-    // libwayland prints its own line about XDG_RUNTIME_DIR: only X11 is tried.
-    if (!Set("SDL_VIDEODRIVER") && !WaylandSocketExists()) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    bool x11Only = requested != nullptr && std::strcmp(requested, "x11") == 0;
+    if (requested == nullptr) {
+        const char* drivers = SdlDrivers(compositorFit);
+        if (drivers == nullptr) {
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+        x11Only = std::strcmp(drivers, "x11") == 0;
     }
+    // The windows are borderless: SDL's decoration library has nothing to draw, and its plugin for
+    // compositors without server-side decorations (Weston's) loads cairo, pango and fonts.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     PreferScreenVisual();
-    SkipUnusedStartUp();
+    SkipUnusedStartUp(x11Only);
     // SDL puts back the X error handler it finds as it quits, before closing the connection its
     // wake-ups went over: this one must be there first.
     IgnoreWakeUpsOfGoneWindows();
@@ -123,6 +176,14 @@ bool OpenVideo()
 }
 
 bool VideoIsOpen() { return Video == VideoState::Open; }
+
+void WindowSystemLost(const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+    std::fflush(stderr);
+    // Not SDL_Quit: it would talk to the connection that is gone.
+    _exit(1);
+}
 
 void Trace(const char* format, ...)
 {

@@ -1,13 +1,15 @@
 // A framebuffer for the framebuffer route on Wayland, where SDL has none of its own: buffers in
-// shared memory, of the window's size in device pixels, handed to the compositor on SDL's own
-// surface. No GL driver is loaded for it, so the program stays small and quick to start, and the
-// compositor shows the pixels as they are, also on a scaled output (SDL sets the surface's buffer
-// scale to match the size it reports in pixels).
+// shared memory, of the window's size in device pixels, handed to the compositor on the window's
+// surface: the stand-in's own toplevel (sdl_wayland_window.cpp), or SDL's where SDL's Wayland
+// driver runs for the renderer route and that route fell back. The compositor shows the pixels as
+// they are, also on a scaled output (the surface's buffer scale matches the size in pixels: set by
+// SDL on its surface, by ToplevelPixelSize on the own one).
 #include "sdl_platform.h"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -17,29 +19,37 @@ namespace sdl_platform {
 
 namespace {
 
-// A compositor holds the buffer it shows until it has a newer one on the screen, and the newer one
-// until then: with two, every other picture found none free (Weston, 60 Hz); with three, one is
-// free at the display's rate. Where none is, the next release is waited for, a refresh at most.
-constexpr int BufferCount = 3;
-constexpr Uint64 ReleaseWaitMs = 17;
+// A compositor holds the buffer it shows until it has a newer one: two are enough where it lets go
+// of the last as the next is committed (Weston does, also when it repaints less often than the
+// programs present). Where neither is free, the next release is waited for, a refresh at most.
+// Each is the size of the window in device pixels, 7.7 MB at 1600 x 1200: most of the program's
+// memory.
+constexpr int BufferCount = 2;
+// How long a frame callback is waited for: two refreshes at 60 Hz.
+constexpr std::int64_t FrameWaitMs = 34;
+constexpr std::int64_t ReleaseWaitMs = 17;
 
 struct ShmBuffer {
     wl_buffer* Handle = nullptr;
     void* Memory = nullptr;
     std::size_t Bytes = 0;
-    bool Busy = false; // with the compositor, not to be written
+    bool Busy = false;  // with the compositor, not to be written
+    bool Black = true;  // as the kernel gave it: every word zero, black in the buffers' format
 };
 
 struct WaylandState {
-    SDL_Window* Window = nullptr;
+    SDL_Window* Window = nullptr; // null on the stand-in's own toplevel
     wl_display* Display = nullptr;
     wl_surface* Surface = nullptr;
     wl_event_queue* Queue = nullptr; // ours, so that SDL's dispatching never runs our listeners
     wl_shm* Shm = nullptr;
+    bool OwnShm = false; // bound here, on SDL's connection
     ShmBuffer Buffers[BufferCount];
     int Width = 0; // of the buffers, in device pixels
     int Height = 0;
     ShmBuffer* Drawing = nullptr;
+    wl_callback* Frame = nullptr; // asked with the last picture: the compositor wants the next one
+    bool Waited = false;          // once: the first picture is drawn at once after the window's first
 };
 WaylandState Wayland;
 
@@ -57,6 +67,24 @@ const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
 void OnRelease(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->Busy = false; }
 
 const wl_buffer_listener BufferListener = {OnRelease};
+
+void OnFrameDone(void*, wl_callback* callback, std::uint32_t)
+{
+    wl_callback_destroy(callback);
+    if (Wayland.Frame == callback) {
+        Wayland.Frame = nullptr;
+    }
+}
+
+const wl_callback_listener FrameListener = {OnFrameDone};
+
+void ForgetFrame()
+{
+    if (Wayland.Frame != nullptr) {
+        wl_callback_destroy(Wayland.Frame);
+        Wayland.Frame = nullptr;
+    }
+}
 
 void FreeBuffers()
 {
@@ -87,7 +115,9 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
         close(file);
         return false;
     }
-    buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    // Its pages all at once: a page at a time, as the first picture in it writes them, a buffer of
+    // 1600 x 1200 takes some 9 ms, which the first frames would wait for.
+    buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
     if (buffer.Memory == MAP_FAILED) {
         buffer.Memory = nullptr;
         close(file);
@@ -97,6 +127,8 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
     buffer.Handle = wl_shm_pool_create_buffer(pool, 0, width, height, pitch, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(file);
+    // Its releases come to our queue (the own toplevel's shared memory is on the default one).
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer.Handle), Wayland.Queue);
     wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
     return true;
 }
@@ -111,27 +143,61 @@ ShmBuffer* FreeBuffer()
     return nullptr;
 }
 
-// Reads what the compositor has sent, for at most that long, and runs our listeners; SDL's own
-// events read on the way wait in SDL's queue for its next pumping.
+[[noreturn]] void Lost() { WaylandConnectionLost(Wayland.Display); }
+
+void DispatchReleases()
+{
+    if (wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue) < 0) {
+        Lost();
+    }
+}
+
+// Reads what the compositor has sent, for at most that long, and runs our listeners; the window's
+// own events read on the way wait in their queue for the next pumping of the window system.
 void ReadReleases(int timeoutMs)
 {
     while (wl_display_prepare_read_queue(Wayland.Display, Wayland.Queue) != 0) {
-        wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+        DispatchReleases();
     }
-    wl_display_flush(Wayland.Display);
+    if (wl_display_flush(Wayland.Display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(Wayland.Display);
+        Lost();
+    }
     pollfd connection = {wl_display_get_fd(Wayland.Display), POLLIN, 0};
     if (poll(&connection, 1, timeoutMs) > 0) {
-        wl_display_read_events(Wayland.Display);
+        if (wl_display_read_events(Wayland.Display) < 0) {
+            Lost();
+        }
     } else {
         wl_display_cancel_read(Wayland.Display);
     }
-    wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+    DispatchReleases();
+}
+
+// The window's size in device pixels, the size the buffers take; false where it has none yet.
+bool BufferSize(int& width, int& height)
+{
+    if (Wayland.Window == nullptr) {
+        return ToplevelPixelSize(width, height);
+    }
+    SDL_GetWindowSizeInPixels(Wayland.Window, &width, &height);
+    return width > 0 && height > 0;
 }
 
 } // namespace
 
 bool OpenWaylandFramebuffer(SDL_Window* window)
 {
+    if (window == nullptr) {
+        if (!OnOwnWayland()) {
+            return false;
+        }
+        Wayland.Display = OwnWaylandDisplay();
+        Wayland.Surface = ToplevelSurface();
+        Wayland.Shm = OwnWaylandShm();
+        Wayland.Queue = wl_display_create_queue(Wayland.Display);
+        return Wayland.Surface != nullptr;
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
@@ -148,6 +214,7 @@ bool OpenWaylandFramebuffer(SDL_Window* window)
     wl_registry_add_listener(registry, &RegistryListener, nullptr);
     wl_display_roundtrip_queue(Wayland.Display, Wayland.Queue);
     wl_registry_destroy(registry);
+    Wayland.OwnShm = true;
     if (Wayland.Shm == nullptr) {
         CloseWaylandFramebuffer();
         return false;
@@ -157,8 +224,9 @@ bool OpenWaylandFramebuffer(SDL_Window* window)
 
 void CloseWaylandFramebuffer()
 {
+    ForgetFrame();
     FreeBuffers();
-    if (Wayland.Shm != nullptr) {
+    if (Wayland.Shm != nullptr && Wayland.OwnShm) {
         wl_shm_destroy(Wayland.Shm);
     }
     if (Wayland.Queue != nullptr) {
@@ -167,12 +235,11 @@ void CloseWaylandFramebuffer()
     Wayland = WaylandState{};
 }
 
-std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& fresh)
+std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& black)
 {
     int pixelsWide = 0;
     int pixelsHigh = 0;
-    SDL_GetWindowSizeInPixels(Wayland.Window, &pixelsWide, &pixelsHigh);
-    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+    if (!BufferSize(pixelsWide, pixelsHigh)) {
         return nullptr;
     }
     if (pixelsWide != Wayland.Width || pixelsHigh != Wayland.Height) {
@@ -185,36 +252,72 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
         }
         Wayland.Width = pixelsWide;
         Wayland.Height = pixelsHigh;
-        fresh = true;
     }
-    // Releases that SDL's reading of the connection has queued for us.
-    wl_display_dispatch_queue_pending(Wayland.Display, Wayland.Queue);
+    // Releases that the window system's reading of the connection has queued for us.
+    DispatchReleases();
     Wayland.Drawing = FreeBuffer();
-    const Uint64 deadline = SDL_GetTicks64() + ReleaseWaitMs;
-    while (Wayland.Drawing == nullptr && SDL_GetTicks64() < deadline) {
-        ReadReleases(static_cast<int>(deadline - SDL_GetTicks64()));
+    const std::int64_t deadline = NowMs() + ReleaseWaitMs;
+    while (Wayland.Drawing == nullptr && NowMs() < deadline) {
+        ReadReleases(static_cast<int>(deadline - NowMs()));
         Wayland.Drawing = FreeBuffer();
     }
     if (Wayland.Drawing == nullptr) {
-        return nullptr; // this picture is skipped; the compositor still shows the last one
+        // This picture is skipped; the compositor still shows the last one.
+        Trace("picture skipped: the compositor holds every buffer");
+        return nullptr;
     }
     width = Wayland.Width;
     height = Wayland.Height;
     pitch = Wayland.Width * 4;
+    black = Wayland.Drawing->Black;
     return static_cast<std::uint8_t*>(Wayland.Drawing->Memory);
 }
 
-void ShowWaylandFramebuffer()
+void ShowWaylandFramebuffer(bool black)
 {
     if (Wayland.Drawing == nullptr) {
         return;
     }
     Wayland.Drawing->Busy = true;
+    Wayland.Drawing->Black = black;
+    // The callback of this picture, not of one before it that the compositor may never show.
+    ForgetFrame();
+    Wayland.Frame = wl_surface_frame(Wayland.Surface);
+    // Heard on our queue, also on SDL's surface.
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(Wayland.Frame), Wayland.Queue);
+    wl_callback_add_listener(Wayland.Frame, &FrameListener, nullptr);
     wl_surface_attach(Wayland.Surface, Wayland.Drawing->Handle, 0, 0);
     wl_surface_damage(Wayland.Surface, 0, 0, Wayland.Width, Wayland.Height);
     wl_surface_commit(Wayland.Surface);
-    wl_display_flush(Wayland.Display);
+    if (wl_display_flush(Wayland.Display) < 0 && errno != EAGAIN) {
+        Lost();
+    }
     Wayland.Drawing = nullptr;
+}
+
+bool WaitForWaylandFrame()
+{
+    // The first frame follows the window's first picture (black) at once, so that the compositor
+    // may show it in the same repaint.
+    if (!Wayland.Waited) {
+        Wayland.Waited = true;
+        return false;
+    }
+    DispatchReleases();
+    if (Wayland.Frame == nullptr) {
+        return false;
+    }
+    // A compositor that shows the window not at all (hidden, on no output) sends nothing: then the
+    // clock paces.
+    const std::int64_t deadline = NowMs() + FrameWaitMs;
+    while (Wayland.Frame != nullptr && NowMs() < deadline) {
+        ReadReleases(static_cast<int>(deadline - NowMs()));
+    }
+    if (Wayland.Frame != nullptr) {
+        ForgetFrame();
+        return false;
+    }
+    return true;
 }
 
 } // namespace sdl_platform

@@ -31,6 +31,10 @@ int CursorCount = 0;
 
 void TakeFocus(Window& window)
 {
+    // A Wayland compositor gives the focus as it sees fit: the own toplevel asks nothing.
+    if (window.Sdl == nullptr) {
+        return;
+    }
     SDL_RaiseWindow(window.Sdl);
     SDL_SetWindowInputFocus(window.Sdl);
 }
@@ -55,7 +59,9 @@ HWND HandleOfSdlWindow(Uint32 sdlWindowId)
 
 void ApplyCursor()
 {
-    if (VideoIsOpen()) {
+    if (OnOwnWayland()) {
+        ShowPointer(CursorCount >= 0);
+    } else if (VideoIsOpen()) {
         SDL_ShowCursor(CursorCount < 0 ? SDL_DISABLE : SDL_ENABLE);
     }
 }
@@ -88,9 +94,13 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
     }
     auto window = std::make_unique<Window>();
     window->Procedure = windowClass->second.lpfnWndProc;
+    const HWND handle = reinterpret_cast<HWND>(NextHandle++);
     // Without a display the window still takes part in the messages; what would be drawn on it
     // fails later, in DirectDraw.
-    if (OpenVideo()) {
+    if (OpenVideo() && OnOwnWayland()) {
+        // One toplevel, the first window's; a later window has messages only.
+        window->Toplevel = CreateToplevel(handle, lpWindowName != NULL ? lpWindowName : "");
+    } else if (VideoIsOpen()) {
         // High DPI: on a scaled output the picture is drawn at the device's pixels, each frame pixel
         // a block of whole device pixels, not enlarged and smoothed by the compositor.
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -106,7 +116,6 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
         }
         ShareScreenColormap(window->Sdl);
     }
-    const HWND handle = reinterpret_cast<HWND>(NextHandle++);
     Windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(window));
     return handle;
 }
@@ -119,6 +128,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     }
     if (window->Sdl != nullptr) {
         SDL_HideWindow(window->Sdl);
+    } else if (window->Toplevel) {
+        ShowToplevel(false);
     }
     // The window still exists while its procedure hears of its end.
     window->Procedure(hWnd, WM_DESTROY, 0, 0);
@@ -133,6 +144,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     if (window != nullptr) {
         if (window->Sdl != nullptr) {
             SDL_DestroyWindow(window->Sdl);
+        } else if (window->Toplevel) {
+            DestroyToplevel();
         }
         Windows.erase(reinterpret_cast<std::uintptr_t>(hWnd));
     }
@@ -150,16 +163,22 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     const BOOL wasVisible = window->Visible ? TRUE : FALSE;
     const bool show = nCmdShow != 0; // SW_HIDE; every other command shows the window and activates it
     window->Visible = show;
-    if (window->Sdl != nullptr) {
+    if (Displayed(*window)) {
         if (show) {
-            SDL_ShowWindow(window->Sdl);
+            if (window->Sdl != nullptr) {
+                SDL_ShowWindow(window->Sdl);
+            } else {
+                ShowToplevel(true);
+            }
             OnShown(hWnd);
             if (FocusWanted == hWnd || FocusWanted == NULL) {
                 FocusWanted = hWnd;
                 TakeFocus(*window);
             }
-        } else {
+        } else if (window->Sdl != nullptr) {
             SDL_HideWindow(window->Sdl);
+        } else {
+            ShowToplevel(false);
         }
     }
     return wasVisible;
@@ -174,7 +193,7 @@ HWND WINAPI SetFocus(HWND hWnd)
     }
     FocusWanted = hWnd;
     // A hidden window cannot hold the keyboard; it takes it when it is shown.
-    if (window->Visible && window->Sdl != nullptr) {
+    if (window->Visible && Displayed(*window)) {
         TakeFocus(*window);
     }
     return previous;
@@ -184,6 +203,7 @@ HWND WINAPI GetFocus() { return FocusWindow; }
 
 BOOL WINAPI IsIconic(HWND hWnd)
 {
+    // xdg-shell never tells a toplevel that it is minimized: the own Wayland toplevel never is.
     const Window* window = FindWindow(hWnd);
     return window != nullptr && window->Sdl != nullptr && (SDL_GetWindowFlags(window->Sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }

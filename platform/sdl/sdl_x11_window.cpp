@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,7 +67,7 @@ void PreferIndexedScreenVisual()
     const Visual* visual = DefaultVisual(connection, DefaultScreen(connection));
     if (visual->c_class == PseudoColor) {
         char id[32];
-        SDL_snprintf(id, sizeof(id), "0x%lx", static_cast<unsigned long>(visual->visualid));
+        std::snprintf(id, sizeof(id), "0x%lx", static_cast<unsigned long>(visual->visualid));
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
     }
     XCloseDisplay(connection);
@@ -115,7 +116,7 @@ bool PreferScreenVisualForGl(SDL_Window* window)
     }
     const VisualID visual = XVisualIDFromVisual(DefaultVisual(connection, XScreenNumberOfScreen(attributes.screen)));
     char id[32];
-    SDL_snprintf(id, sizeof(id), "0x%lx", static_cast<unsigned long>(visual));
+    std::snprintf(id, sizeof(id), "0x%lx", static_cast<unsigned long>(visual));
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
     return true;
 }

@@ -6,6 +6,14 @@
 #                  program runs natively on Wayland. Keys sent to the Xvfb reach Weston's seat.
 #   weston-scale2  the same at an output scale of 2: the screen's pixels are device pixels
 #   xwayland       the same Weston with XWayland; the program runs on its X display
+#   weston-session the same Weston with XWayland, and the program told of both displays, as a
+#                  desktop session tells it (DISPLAY and WAYLAND_DISPLAY, no SDL_VIDEODRIVER): it
+#                  runs natively on Wayland
+#   weston-absolute
+#                  Weston, the program given its socket as an absolute path in WAYLAND_DISPLAY, with
+#                  no XDG_RUNTIME_DIR, no DISPLAY and no SDL_VIDEODRIVER
+#   weston-fullscreen-shell
+#                  Weston with its fullscreen shell, which has no xdg-shell; no DISPLAY
 FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # weston.ini paints the desktop in this colour, so that its background can be told apart.
 BACKGROUND="48,96,160"
@@ -24,10 +32,26 @@ start_setup() {
         openbox) start_openbox ;;
         weston) start_weston "$1" 1 ;;
         weston-scale2) start_weston "$1" 2 ;;
-        xwayland) start_weston "$1" 1 --xwayland ;;
+        xwayland | weston-session) start_weston "$1" 1 --xwayland ;;
+        weston-absolute) start_weston "$1" 1 ;;
+        weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
         *) fail "no set-up named $SETUP" ;;
     esac
     case "$SETUP" in
+        weston-session)
+            PROGRAM_ENV+=(-u SDL_VIDEODRIVER DISPLAY="$PROGRAM_DISPLAY" WAYLAND_DISPLAY="$WAYLAND_SOCKET"
+                PLASMA_SDL_TRACE=1)
+            PROGRAM_ON=wayland
+            ;;
+        weston-absolute)
+            PROGRAM_ENV+=(-u DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR
+                WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_SOCKET" PLASMA_SDL_TRACE=1)
+            PROGRAM_ON=wayland
+            ;;
+        weston-fullscreen-shell)
+            PROGRAM_ENV+=(-u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY="$WAYLAND_SOCKET")
+            PROGRAM_ON=wayland
+            ;;
         weston*)
             # No DISPLAY at all: the program could not end up on the Xvfb by mistake.
             PROGRAM_ENV+=(-u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$WAYLAND_SOCKET")
@@ -70,7 +94,8 @@ start_decoy() {
     case "$SETUP" in
         bare) "$X_TOOL" decoy ;;
         openbox) "$X_TOOL" managed ;;
-        weston | xwayland) WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
+        weston | xwayland | weston-session)
+            WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_TOOL:?the Wayland tool}" decoy ;;
     esac <"$WORK/decoy_in" >"$WORK/decoy_out" 2>&1 &
     exec 4>"$WORK/decoy_in"
     wait_until 10 "the decoy window got no focus" decoy_focused
@@ -104,18 +129,24 @@ start_openbox() {
     wait_until 10 "openbox did not start" wmctrl -m
 }
 
-# start_weston WIDTHxHEIGHT SCALE [--xwayland]: Weston's output fills the Xvfb's screen.
+# start_weston WIDTHxHEIGHT SCALE [--xwayland | --shell=fullscreen-shell.so]: Weston's output fills
+# the Xvfb's screen. WESTON_PID is Weston's.
 start_weston() {
     local width=${1%x*} height=${1#*x}
     export XDG_RUNTIME_DIR="$WORK/runtime"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
     WAYLAND_SOCKET=wayland-plasma
     weston --backend=x11-backend.so --use-pixman --width=$((width / $2)) --height=$((height / $2)) --scale="$2" \
         --socket="$WAYLAND_SOCKET" --config="$FIXTURES/weston.ini" ${3:+"$3"} >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
     SERVER_PIDS+=($!)
     wait_until 10 "Weston did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
-    # Its shell has drawn the desktop.
-    wait_until 10 "Weston shows no desktop" weston_shows_desktop
+    # Its shell has drawn the desktop (the fullscreen shell draws none: it has been loaded).
+    if [ "${3:-}" = --shell=fullscreen-shell.so ]; then
+        wait_until 10 "Weston loaded no fullscreen shell" grep -q "Loading module.*fullscreen-shell" "$WORK/weston.log"
+    else
+        wait_until 10 "Weston shows no desktop" weston_shows_desktop
+    fi
     if [ "${3:-}" = --xwayland ]; then
         wait_until 10 "Weston started no XWayland" grep -q 'xserver listening on display' "$WORK/weston.log"
         PROGRAM_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n1)

@@ -30,7 +30,7 @@ case "$SETUP" in
         xdotool windowfocus --sync "$WINDOW" || fail "could not give the focus back"
         ;;
     openbox) wmctrl -a Velmora || fail "the window manager found no Velmora window to focus" ;;
-    weston | xwayland) stop_decoy ;;
+    weston | xwayland | weston-session) stop_decoy ;;
 esac
 sleep 0.3
 after=$(frame_on_screen after) || exit 1
@@ -46,5 +46,6 @@ missed=$(refreshes "$away_since" "$back_at")
     fail "frame $(said "$after") after frame $(said "$still"): not going on from where it stood"
 
 end_with_esc
+check_driver
 stop_decoy
 echo "$SETUP: stood at frame $(said "$away"), went on to frame $(said "$after"), $moved frames in at most $most refreshes"

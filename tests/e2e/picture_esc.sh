@@ -18,6 +18,7 @@ fi
 frames=$(moving_frames) || exit 1
 
 end_with_esc
+check_driver
 said_nothing || fail "the program said something"
 check_route
 echo "$SETUP, route $ROUTE: frames $frames, exit code 0 after Esc"

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end cases: the servers of their own set-up, the program under test,
 # screenshots. Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL [SETUP [ROUTE]]
-#   SETUP  bare (an Xvfb alone, the default), openbox, weston, weston-scale2 or xwayland (desktop.sh)
+#   SETUP  bare (an Xvfb alone, the default), openbox, xwayland or one of Weston's (desktop.sh)
 #   ROUTE  the presenting route the stand-in is made to take: xrender, framebuffer or renderer;
 #          default (or none) leaves the choice to it
 set -u
@@ -155,6 +155,18 @@ check_route() {
     local taken
     taken=$(sed -n 's/^plasma-sdl: route //p' "$WORK/stderr" | sort -u | tr '\n' ' ')
     [ "$taken" = "$ROUTE " ] || fail "route $ROUTE forced, the trace names: ${taken:-none}"
+}
+
+# check_driver: where the set-up leaves SDL's driver to the stand-in, the trace names the one the
+# set-up expects: natively Wayland in a Wayland session, also with XWayland offered beside it.
+check_driver() {
+    case "$SETUP" in
+        weston-session | weston-absolute) ;;
+        *) return 0 ;;
+    esac
+    local driver
+    driver=$(sed -n 's/^plasma-sdl: video driver //p' "$WORK/stderr")
+    [ "$driver" = wayland ] || fail "a Wayland session, and the program took the video driver ${driver:-none}"
 }
 
 # wait_exit SECONDS: waits for the program to end; PROGRAM_EXIT is its exit code.

@@ -28,5 +28,13 @@ for program in plasma8 plasma32; do
         echo "$depends" | tr ',|' '\n\n' | awk '{ print $1 }' | grep -qxF "$package" || fail "$program needs $library of $package; Depends: $depends"
     done
 done
+# And the library the programs load as they first need it, which they do not name.
+for library in libSDL2-2.0.so.0; do
+    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
+    [ -n "$path" ] || fail "$library not found"
+    package=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -n1 | cut -d: -f1)
+    [ -n "$package" ] || fail "no package holds $path"
+    echo "$depends" | tr ',|' '\n\n' | awk '{ print $1 }' | grep -qxF "$package" || fail "the programs load $library of $package; Depends: $depends"
+done
 echo "Depends: $depends"
 check_programs "$WORK/root/usr" packaged
