@@ -3,7 +3,8 @@
 // surface: the stand-in's own toplevel (sdl_wayland_window.cpp), or SDL's where SDL's Wayland
 // driver runs for the renderer route and that route fell back. The compositor shows the pixels as
 // they are, also on a scaled output (the surface's buffer scale matches the size in pixels: set by
-// SDL on its surface, by ToplevelPixelSize on the own one).
+// SDL on its surface, by ToplevelPixelSize on the own one, which at a fractional scale sets the
+// surface's viewport instead).
 #include "sdl_platform.h"
 
 #include <SDL_syswm.h>
@@ -260,6 +261,8 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
         }
         Wayland.Width = pixelsWide;
         Wayland.Height = pixelsHigh;
+        // Tests parse this line: keep its form.
+        Trace("Wayland buffers %dx%d", pixelsWide, pixelsHigh);
     }
     // Releases that the window system's reading of the connection has queued for us.
     DispatchReleases();
