@@ -17,6 +17,9 @@
 #   kwin-scaleS    KWin on its X11 back end in the same way, at the fractional output scale S (1.25,
 #   kwin-panelS    1.5), which it tells through wp_fractional_scale_v1; natively on Wayland. The case
 #                  gives the screen's size (a panel: 1366 x 768, whose logical size is rounded)
+#   weston-sdl-scale2, kwin-sdl-scaleS, kwin-sdl-panelS
+#                  the same, the window left to SDL's Wayland driver (PLASMA_SDL_OWN_WAYLAND=0), as
+#                  where a GPU can draw, instead of the stand-in's own client
 FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # weston.ini paints the desktop in this colour, so that its background can be told apart.
 BACKGROUND="48,96,160"
@@ -34,7 +37,7 @@ start_setup() {
         bare) ;;
         openbox) start_openbox ;;
         weston) start_weston "$1" 1 ;;
-        weston-scale2) start_weston "$1" 2 ;;
+        weston-scale2 | weston-sdl-scale2) start_weston "$1" 2 ;;
         xwayland | weston-session) start_weston "$1" 1 --xwayland ;;
         weston-absolute) start_weston "$1" 1 ;;
         weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
@@ -62,6 +65,9 @@ start_setup() {
             PROGRAM_ON=wayland
             ;;
         xwayland) PROGRAM_ENV+=(DISPLAY="$PROGRAM_DISPLAY") ;;
+    esac
+    case "$SETUP" in
+        *-sdl-*) PROGRAM_ENV+=(PLASMA_SDL_OWN_WAYLAND=0 PLASMA_SDL_TRACE=1) ;;
     esac
     if [ "$ROUTE" != default ]; then
         PROGRAM_ENV+=(PLASMA_SDL_ROUTE="$ROUTE" PLASMA_SDL_TRACE=1)

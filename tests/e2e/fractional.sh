@@ -8,9 +8,9 @@
 . "$(dirname "$0")/session.sh"
 
 case "$SETUP" in
-    kwin-scale1.25) screen=1600x1200 ;;
-    kwin-scale1.5) screen=1800x1200 ;;
-    kwin-panel1.25) screen=1366x768 ;;
+    kwin-scale1.25 | kwin-sdl-scale1.25) screen=1600x1200 ;;
+    kwin-scale1.5 | kwin-sdl-scale1.5) screen=1800x1200 ;;
+    kwin-panel1.25 | kwin-sdl-panel1.25) screen=1366x768 ;;
     *) fail "no screen for the set-up $SETUP" ;;
 esac
 start_setup "$screen"
@@ -20,6 +20,10 @@ frames=$(moving_frames) || exit 1
 # The buffers shown last are the screen's device pixels, one buffer pixel to each.
 buffers=$(sed -n 's/^plasma-sdl: Wayland buffers //p' "$WORK/stderr" | tail -n1)
 [ "$buffers" = "$screen" ] || fail "the buffers are ${buffers:-of no size said}, not the $screen device pixels"
+# On SDL's window, SDL's driver ran, not the own client.
+case "$SETUP" in
+    *-sdl-*) ! grep -q "own Wayland client" "$WORK/stderr" || fail "the own Wayland client ran, not SDL's driver" ;;
+esac
 end_with_esc
 said_nothing || fail "the program said something"
 check_route
