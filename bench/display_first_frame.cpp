@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frames.h"
+#include "picture_place.h"
 
 namespace {
 
@@ -31,22 +32,14 @@ double NowMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Points of a grid over the picture (the largest centred 4:3 rectangle), each at the centre of a
-// frame pixel's block, with frame 0's colour there. Black points are left out: the screen may be
-// black before the frame.
+// Points of a grid over the picture (the largest centred 4:3 rectangle), each in the middle of a
+// frame pixel's block as the programs place it, with frame 0's colour there. Black points are left
+// out: the screen may be black before the frame.
 std::vector<Sample> Samples(int screenWidth, int screenHeight)
 {
     BuildTables();
     const std::vector<Rgb> frame = FrameColours(0);
-    int width = screenWidth;
-    int height = screenHeight;
-    if (width * 3 > height * 4) {
-        width = height * 4 / 3;
-    } else {
-        height = width * 3 / 4;
-    }
-    const int left = (screenWidth - width) / 2;
-    const int top = (screenHeight - height) / 2;
+    const auto [left, top, width, height] = PlacePicture(screenWidth, screenHeight);
     std::vector<Sample> samples;
     for (int gy = 1; gy <= 4; ++gy) {
         for (int gx = 1; gx <= 4; ++gx) {
@@ -54,8 +47,10 @@ std::vector<Sample> Samples(int screenWidth, int screenHeight)
             const int y = gy * ScreenHeight / 5;
             const Rgb colour = frame[std::size_t(y) * ScreenWidth + x];
             if (colour != Rgb{0, 0, 0}) {
-                samples.push_back({left + (2 * x + 1) * width / (2 * ScreenWidth),
-                                   top + (2 * y + 1) * height / (2 * ScreenHeight), colour});
+                samples.push_back(
+                    {left + (FirstPixelShowing(x, width, ScreenWidth) + FirstPixelShowing(x + 1, width, ScreenWidth)) / 2,
+                     top + (FirstPixelShowing(y, height, ScreenHeight) + FirstPixelShowing(y + 1, height, ScreenHeight)) / 2,
+                     colour});
             }
         }
     }

@@ -39,7 +39,11 @@ FrameTarget LockFrame()
             FatalError("Couldn't lock surface");
         }
         // The screen was taken away (another program had the focus); nothing else needs making again.
-        PrimarySurface->Restore();
+        // While it cannot be had back yet, the loop goes on handling messages and asks again later:
+        // retrying here would keep Esc and a close request from ever being seen.
+        if (PrimarySurface->Restore() != DD_OK) {
+            return {NULL, 0};
+        }
     }
 }
 

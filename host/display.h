@@ -15,7 +15,8 @@ void Check(HRESULT result, LPCSTR failure);
 // Takes the screen in exclusive full-screen mode at 320 x 200 and the build's depth, and
 // creates the primary surface: the visible screen, drawn directly.
 void OpenDisplay();
-// Locks the whole screen, restoring it for as long as it reports itself lost.
+// Locks the whole screen, restoring it for as long as it reports itself lost; a null TopRow, and
+// nothing locked, when the lost screen cannot be restored yet.
 FrameTarget LockFrame();
 // Returns when the next vertical blank begins.
 void WaitForBlank();

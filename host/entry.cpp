@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "main_window.h"
+#include "pacing.h"
 #include "palette.h"
 #include "renderer.h"
 #include "screen.h"
@@ -18,7 +19,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     }
 
     // Every pending message is handled before the next frame; a frame is drawn only while the
-    // window has the focus, one per vertical blank.
+    // window has the focus, one per refresh. Behind another window the loop sleeps until a message
+    // comes.
     MSG msg;
     for (;;) {
         if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
@@ -31,11 +33,17 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
             }
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
-        } else if (GetFocus() == MainWindow) {
+        } else if (GetFocus() != MainWindow) {
+            WaitMessage();
+        } else if (FrameIsDue()) {
             const FrameTarget target = LockFrame();
-            WaitForBlank();
-            RenderFrame(target);
-            UnlockFrame();
+            if (target.TopRow != NULL) {
+                WaitForRefresh();
+                RenderFrame(target);
+                UnlockFrame();
+            } else {
+                WaitARefresh();
+            }
         }
     }
 

@@ -37,6 +37,12 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     }
+    // A full-screen window activated while still minimized (under Wine, when the window over it
+    // closes) takes the screen again: left minimized, it would get Esc as a system key and could
+    // not be ended.
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && IsIconic(hwnd)) {
+        ShowWindow(hwnd, SW_RESTORE);
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 

@@ -15,7 +15,8 @@ extern HWND MainWindow;
 // Registers the class and creates the 320 x 200 popup window (not yet shown), focuses it and
 // hides the cursor for good.
 void CreateMainWindow(HINSTANCE hInstance);
-// Esc and the window's destruction ask the main loop to quit.
+// Esc and the window's destruction ask the main loop to quit; activated while minimized, the
+// window restores itself.
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Destroys the window unless a close request has already done so.
 void DestroyMainWindow();

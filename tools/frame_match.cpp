@@ -3,18 +3,22 @@
 // (frame_match32 alike; binary PPM, 8-bit samples).
 // The picture is either the frame at a whole scale, each pixel an equal block that fills the
 // picture (320 x 200 itself, which is the display mode pixel for pixel, or a multiple such as
-// 640 x 400), or a screen on which the frame fills the largest centred 4:3 rectangle, black
-// around it, each pixel a block of one colour where the blocks are whole. Prints the frame number
-// (0 = the first frame shown) and exits 0. Else says what differs, writes the nearest frame to
-// NEAREST.ppm if given, and exits 1; exit code 2 for a wrong command line. --except names a
-// rectangle of the picture that another window covers: its pixels, and the frame pixels whose
-// blocks it touches, are not looked at.
+// 640 x 400), or a screen as the programs show the frame on it: filling the largest centred 4:3
+// rectangle, black around it, every screen pixel the frame pixel under its centre (so at uneven
+// scales the blocks differ by a pixel, where the programs put them), or at the start of a block
+// the pixel before where the programs' routes may show it (picture_place.h). Prints the number of
+// the frame (0 = the first frame shown) and exits 0; where frames are the same picture (64 and
+// 192 are), prints all their numbers on the one line, smallest first, a space between. Else says
+// what differs, writes the nearest frame to NEAREST.ppm if given, and exits 1; exit code 2 for a
+// wrong command line. --except names a rectangle of the picture that another window covers: its
+// pixels are not looked at.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frames.h"
+#include "picture_place.h"
 #include "ppm.h"
 
 namespace {
@@ -39,116 +43,176 @@ Described Describe(const Rgb& c)
     return text;
 }
 
-// Where the frame is in the picture.
-struct Placement {
-    int Left, Top, Width, Height;
-};
-
 // A rectangle of the picture left out of the comparison; empty unless --except names one.
 struct Covered {
     int X = 0, Y = 0, Width = 0, Height = 0;
     bool Contains(int x, int y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
-    bool Touches(int x0, int y0, int x1, int y1) const { return x0 < X + Width && X < x1 && y0 < Y + Height && Y < y1; }
 };
 
-// What the picture shows of the frame: a colour for every frame pixel, and whether it was seen
-// (not under the covered rectangle).
+// Where the frame's pixels are along one axis of the picture, `shown` pixels from `first` on.
+struct Axis {
+    std::vector<int> Shows;          // for each of those pixels, the frame pixel under its centre
+    std::vector<bool> MayShowBefore; // whether it may show the frame pixel before that instead
+    std::vector<int> Sure;           // for each frame pixel, a pixel that shows it and no other, or -1
+
+    Axis(int first, int shown, int source) : Shows(shown), MayShowBefore(shown), Sure(source, -1)
+    {
+        for (int d = 0; d < shown; ++d) {
+            Shows[d] = SourcePixelShown(d, shown, source);
+            MayShowBefore[d] = MayShowPixelBefore(d, shown, source);
+        }
+        for (int s = 0; s < source; ++s) {
+            const int middle = (FirstPixelShowing(s, shown, source) + FirstPixelShowing(s + 1, shown, source)) / 2;
+            Sure[s] = middle < shown && Shows[middle] == s && !MayShowBefore[middle] ? first + middle : -1;
+        }
+    }
+};
+
+// How the picture is read: the frame at `Place`, black around it.
+struct Reading {
+    const PpmImage& Shot;
+    PicturePlace Place;
+    const Covered& Cover;
+    Axis Columns;
+    Axis Rows;
+
+    Reading(const PpmImage& shot, PicturePlace place, const Covered& covered)
+        : Shot(shot), Place(place), Cover(covered), Columns(place.Left, place.Width, ScreenWidth),
+          Rows(place.Top, place.Height, ScreenHeight)
+    {
+    }
+};
+
+// What a picture shows of the frame: a colour for each frame pixel, read where only that pixel can
+// be shown, and whether it could be (not where the covered rectangle is, nor where the only pixel
+// that shows it may show the one before).
 struct Seen {
     std::vector<Rgb> Colours;
     std::vector<bool> Known;
-    bool empty() const { return Colours.empty(); }
 };
 
-// The 320 x 200 colours that the picture shows at `place`, or nothing with the reason in `why`.
-// Outside `place` the picture must be black, but where it is covered.
-Seen ShownFrame(const PpmImage& shot, Placement place, const Covered& covered, std::string& why)
+// The colours that the picture shows in the middles of the blocks, or false with the reason in
+// `why`. Outside the frame's place the picture must be black, but where it is covered.
+bool ReadColours(const Reading& reading, Seen& seen, std::string& why)
 {
-    const auto [left, top, width, height] = place;
-    char text[200];
+    const auto [left, top, width, height] = reading.Place;
+    const PpmImage& shot = reading.Shot;
     for (int y = 0; y < shot.Height; ++y) {
         for (int x = 0; x < shot.Width; ++x) {
             const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-            if (!inside && !covered.Contains(x, y) && !(At(shot, x, y) == Rgb{0, 0, 0})) {
+            if (!inside && !reading.Cover.Contains(x, y) && !(At(shot, x, y) == Rgb{0, 0, 0})) {
+                char text[120];
                 std::snprintf(text, sizeof text, "not black outside the %dx%d picture at %d,%d: %s", width, height,
                               x, y, Describe(At(shot, x, y)).c_str());
                 why = text;
-                return {};
+                return false;
             }
         }
     }
-
-    // One colour per frame pixel: the whole block where the blocks are whole, else its middle.
-    const bool wholeBlocks = width % ScreenWidth == 0 && height % ScreenHeight == 0;
-    Seen seen{std::vector<Rgb>(std::size_t(ScreenWidth) * ScreenHeight),
-              std::vector<bool>(std::size_t(ScreenWidth) * ScreenHeight, true)};
+    seen.Colours.assign(std::size_t(ScreenWidth) * ScreenHeight, Rgb{});
+    seen.Known.assign(seen.Colours.size(), false);
     for (int sy = 0; sy < ScreenHeight; ++sy) {
         for (int sx = 0; sx < ScreenWidth; ++sx) {
-            const int x0 = left + sx * width / ScreenWidth;
-            const int x1 = left + (sx + 1) * width / ScreenWidth;
-            const int y0 = top + sy * height / ScreenHeight;
-            const int y1 = top + (sy + 1) * height / ScreenHeight;
-            if (covered.Touches(x0, y0, x1, y1)) {
-                seen.Known[std::size_t(sy) * ScreenWidth + sx] = false;
-                continue;
-            }
-            const Rgb middle = At(shot, (x0 + x1) / 2, (y0 + y1) / 2);
-            seen.Colours[std::size_t(sy) * ScreenWidth + sx] = middle;
-            for (int y = y0; wholeBlocks && y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    if (!(At(shot, x, y) == middle)) {
-                        std::snprintf(text, sizeof text, "block %d,%d is not one colour: %s at %d,%d, %s in its middle",
-                                      sx, sy, Describe(At(shot, x, y)).c_str(), x, y, Describe(middle).c_str());
-                        why = text;
-                        return {};
-                    }
-                }
+            const int x = reading.Columns.Sure[sx];
+            const int y = reading.Rows.Sure[sy];
+            if (x >= 0 && y >= 0 && !reading.Cover.Contains(x, y)) {
+                seen.Colours[std::size_t(sy) * ScreenWidth + sx] = At(shot, x, y);
+                seen.Known[std::size_t(sy) * ScreenWidth + sx] = true;
             }
         }
     }
-    return seen;
+    return true;
 }
 
-// The frame's colours under the readings the picture's size allows, the first that works; else
-// nothing, with the reasons printed.
-Seen ShownFrame(const PpmImage& shot, const Covered& covered)
+// Whether every pixel of the frame's place (but the covered ones) is what the programs show of the
+// frame there: the frame pixel under its centre, or at the start of a block the one before where it
+// may show that. Else false, with the first pixel that is not in `why`.
+bool ShowsFrame(const Reading& reading, const std::vector<Rgb>& frame, int k, std::string& why)
 {
-    const bool wholeScale = shot.Width % ScreenWidth == 0 && shot.Height % ScreenHeight == 0;
-    // The largest centred 4:3 rectangle, as the programs place it: the screen's whole height where
-    // the screen is wider than 4:3, else its whole width; each frame pixel needs one of its pixels.
-    const bool wider = shot.Width * 3 > shot.Height * 4;
-    const int width = wider ? shot.Height * 4 / 3 : shot.Width;
-    const int height = wider ? shot.Height : shot.Width * 3 / 4;
-    const bool screen = width >= ScreenWidth && height >= ScreenHeight;
-    if (!wholeScale && !screen) {
-        std::fprintf(stderr,
-                     "%s: a %d x %d picture is neither 320 x 200 or a whole multiple of it, nor a screen whose "
-                     "4:3 part is at least 320 x 240\n",
-                     Program, shot.Width, shot.Height);
-        return {};
-    }
-    std::string whyScaled;
-    if (wholeScale) {
-        Seen seen = ShownFrame(shot, {0, 0, shot.Width, shot.Height}, covered, whyScaled);
-        if (!seen.empty() || !screen || (width == shot.Width && height == shot.Height)) {
-            if (seen.empty()) {
-                std::printf("%s\n", whyScaled.c_str());
+    const auto [left, top, width, height] = reading.Place;
+    const auto colour = [&frame](int sx, int sy) { return frame[std::size_t(sy) * ScreenWidth + sx]; };
+    for (int y = 0; y < height; ++y) {
+        const int sy = reading.Rows.Shows[y];
+        const bool rowBefore = reading.Rows.MayShowBefore[y];
+        for (int x = 0; x < width; ++x) {
+            const int sx = reading.Columns.Shows[x];
+            const bool columnBefore = reading.Columns.MayShowBefore[x];
+            const Rgb got = At(reading.Shot, left + x, top + y);
+            if (got == colour(sx, sy) || reading.Cover.Contains(left + x, top + y) ||
+                (columnBefore && got == colour(sx - 1, sy)) || (rowBefore && got == colour(sx, sy - 1)) ||
+                (columnBefore && rowBefore && got == colour(sx - 1, sy - 1))) {
+                continue;
             }
-            return seen;
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "frame %d in the middles of the blocks, but not where the programs put its pixels: %s at "
+                          "%d,%d, where its pixel %d,%d is %s",
+                          k, Describe(got).c_str(), left + x, top + y, sx, sy, Describe(colour(sx, sy)).c_str());
+            why = text;
+            return false;
         }
     }
-    std::string whyScreen;
-    Seen seen = ShownFrame(shot, {(shot.Width - width) / 2, (shot.Height - height) / 2, width, height}, covered,
-                           whyScreen);
-    if (seen.empty()) {
-        if (wholeScale) {
-            std::printf("as the frame at %d x %d: %s\n", shot.Width / ScreenWidth, shot.Height / ScreenHeight,
-                        whyScaled.c_str());
-            std::printf("as a screen: %s\n", whyScreen.c_str());
-        } else {
-            std::printf("%s\n", whyScreen.c_str());
+    return true;
+}
+
+// What a reading of the picture finds: the frames it shows, as the tool names them ("64 192"), or
+// why none, and the nearest frame.
+struct Found {
+    std::string Frames;
+    std::string Why;
+    std::vector<Rgb> Nearest;
+};
+
+Found Find(const Reading& reading)
+{
+    Found found;
+    Seen seen;
+    if (!ReadColours(reading, seen, found.Why)) {
+        return found;
+    }
+    std::size_t nearestMismatches = seen.Colours.size() + 1;
+    int nearestFrame = 0;
+    std::string misplaced; // why the first frame read in the middles of the blocks is not shown
+    for (int k = 0; k < 256; ++k) {
+        std::vector<Rgb> frame = FrameColours(k);
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            mismatches += !seen.Known[i] || seen.Colours[i] == frame[i] ? 0 : 1;
+        }
+        std::string why;
+        const bool shown = mismatches == 0 && ShowsFrame(reading, frame, k, why);
+        if (misplaced.empty()) {
+            misplaced = why;
+        }
+        if (shown) {
+            found.Frames += found.Frames.empty() ? "" : " ";
+            found.Frames += std::to_string(k);
+        } else if (mismatches < nearestMismatches) {
+            nearestMismatches = mismatches;
+            nearestFrame = k;
+            found.Nearest = std::move(frame);
         }
     }
-    return seen;
+    if (!found.Frames.empty()) {
+        return found;
+    }
+    if (!misplaced.empty()) {
+        found.Why = misplaced;
+    } else {
+        std::size_t first = 0;
+        while (!seen.Known[first] || seen.Colours[first] == found.Nearest[first]) {
+            ++first;
+        }
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "no frame matches; the nearest, frame %d, differs in %zu of %zu pixels, the first at %zu,%zu: "
+                      "%s instead of %s",
+                      nearestFrame, nearestMismatches, seen.Colours.size(), first % ScreenWidth,
+                      first / ScreenWidth, Describe(seen.Colours[first]).c_str(),
+                      Describe(found.Nearest[first]).c_str());
+        found.Why = text;
+    }
+    return found;
 }
 
 PpmImage AsPicture(const std::vector<Rgb>& frame)
@@ -185,7 +249,10 @@ int main(int argc, char** argv)
     if (files < 1 || files > 2) {
         std::fprintf(stderr, "%s: expected a picture and at most one file for the nearest frame, got %d argument%s\n",
                      Program, argc - 1, argc == 2 ? "" : "s");
-        std::fprintf(stderr, "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n",
+        std::fprintf(stderr,
+                     "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n"
+                     "prints the frame's number, or the numbers of all the frames that are the same picture on "
+                     "one line (\"64 192\"), and exits 0; exits 1 where it shows none\n",
                      Program);
         return 2;
     }
@@ -195,40 +262,45 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s %s\n", Program, picture, error.c_str());
         return 1;
     }
-    const Seen seen = ShownFrame(shot, covered);
-    if (seen.empty()) {
+    // The readings the picture's size allows: the frame at a whole scale, a screen (each frame pixel
+    // needs a pixel of the screen's 4:3 part to show it); the first that finds frames names them.
+    const bool wholeScale = shot.Width % ScreenWidth == 0 && shot.Height % ScreenHeight == 0;
+    const PicturePlace place = PlacePicture(shot.Width, shot.Height);
+    const bool screen = place.Width >= ScreenWidth && place.Height >= ScreenHeight &&
+                        !(wholeScale && place.Width == shot.Width && place.Height == shot.Height);
+    if (!wholeScale && !screen) {
+        std::fprintf(stderr,
+                     "%s: a %d x %d picture is neither 320 x 200 or a whole multiple of it, nor a screen whose "
+                     "4:3 part is at least 320 x 240\n",
+                     Program, shot.Width, shot.Height);
         return 1;
     }
-
     BuildTables();
-    std::vector<Rgb> nearest;
-    std::size_t nearestMismatches = seen.Colours.size() + 1;
-    int nearestFrame = 0;
-    for (int k = 0; k < 256; ++k) {
-        std::vector<Rgb> frame = FrameColours(k);
-        std::size_t mismatches = 0;
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            mismatches += !seen.Known[i] || seen.Colours[i] == frame[i] ? 0 : 1;
-        }
-        if (mismatches == 0) {
-            std::printf("%d\n", k);
+    Found scaled;
+    if (wholeScale) {
+        scaled = Find(Reading(shot, {0, 0, shot.Width, shot.Height}, covered));
+        if (!scaled.Frames.empty()) {
+            std::printf("%s\n", scaled.Frames.c_str());
             return 0;
         }
-        if (mismatches < nearestMismatches) {
-            nearestMismatches = mismatches;
-            nearestFrame = k;
-            nearest = std::move(frame);
+    }
+    Found asScreen;
+    if (screen) {
+        asScreen = Find(Reading(shot, place, covered));
+        if (!asScreen.Frames.empty()) {
+            std::printf("%s\n", asScreen.Frames.c_str());
+            return 0;
         }
     }
-    std::size_t first = 0;
-    while (!seen.Known[first] || seen.Colours[first] == nearest[first]) {
-        ++first;
+    if (wholeScale && screen) {
+        std::printf("as the frame at %d x %d: %s\n", shot.Width / ScreenWidth, shot.Height / ScreenHeight,
+                    scaled.Why.c_str());
+        std::printf("as a screen: %s\n", asScreen.Why.c_str());
+    } else {
+        std::printf("%s\n", (wholeScale ? scaled : asScreen).Why.c_str());
     }
-    std::printf("no frame matches; the nearest, frame %d, differs in %zu of %zu pixels, the first at %zu,%zu: %s "
-                "instead of %s\n",
-                nearestFrame, nearestMismatches, nearest.size(), first % ScreenWidth, first / ScreenWidth,
-                Describe(seen.Colours[first]).c_str(), Describe(nearest[first]).c_str());
-    if (nearestPath != nullptr && !WritePpm(nearestPath, AsPicture(nearest), error)) {
+    const std::vector<Rgb>& nearest = screen && !asScreen.Nearest.empty() ? asScreen.Nearest : scaled.Nearest;
+    if (nearestPath != nullptr && !nearest.empty() && !WritePpm(nearestPath, AsPicture(nearest), error)) {
         std::fprintf(stderr, "%s: the nearest frame %s %s\n", Program, nearestPath, error.c_str());
     }
     return 1;

@@ -1,8 +1,9 @@
 // Writes one frame of the plasma as a PNG, so the picture can be looked at without a display:
 //     frame_png8 K FILE.png [WIDTHxHEIGHT]   (frame_png32 alike)
 // K counted from 0 (the first frame shown). The picture is 320 x 200, or the size given, which
-// the frame fills as on a screen of that shape, each pixel a block (640x480: the 4:3 shape the
-// programs show). Exit code 2 for a wrong command line, 1 when the file cannot be written.
+// the frame fills as on a screen of that shape, each pixel a block where the programs would draw
+// it (640x480: the 4:3 shape the programs show). Exit code 2 for a wrong command line, 1 when the
+// file cannot be written.
 #include <png.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "frame_number.h"
 #include "frames.h"
+#include "picture_place.h"
 #include "ppm.h"
 
 namespace {
@@ -29,14 +31,16 @@ const char* PictureSize(const char* text, int& width, int& height)
     return nullptr;
 }
 
-// The frame filling a picture of the given size, each picture pixel the frame pixel under it.
+// The frame filling a picture of the given size, each picture pixel the frame pixel under its
+// centre, as the programs scale it.
 std::vector<Rgb> Scaled(const std::vector<Rgb>& frame, int width, int height)
 {
     std::vector<Rgb> picture(std::size_t(width) * height);
     for (int y = 0; y < height; ++y) {
+        const int sourceY = SourcePixelShown(y, height, ScreenHeight);
         for (int x = 0; x < width; ++x) {
             picture[std::size_t(y) * width + x] =
-                frame[std::size_t(y * ScreenHeight / height) * ScreenWidth + x * ScreenWidth / width];
+                frame[std::size_t(sourceY) * ScreenWidth + SourcePixelShown(x, width, ScreenWidth)];
         }
     }
     return picture;

@@ -149,8 +149,27 @@ public:
                 }
             }
         }
-        // No time passes: the next blank begins now.
         ++BlankCount;
+        if (CurrentDisplay() == Display::WaitsForBlank) {
+            AdvanceToNextRefresh();
+        }
+        return DD_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetMonitorFrequency(LPDWORD lpdwFrequency) override
+    {
+        if (Call("GetMonitorFrequency")) {
+            Record(TraceName + "->GetMonitorFrequency(" + Out(lpdwFrequency) + ")");
+        }
+        CheckAlive("GetMonitorFrequency");
+        const HRESULT scripted = Scripted(Step::GetMonitorFrequency);
+        if (scripted != DD_OK) {
+            return scripted;
+        }
+        if (lpdwFrequency == NULL) {
+            return DDERR_INVALIDPARAMS;
+        }
+        *lpdwFrequency = static_cast<DWORD>(ReportedRefreshRate());
         return DD_OK;
     }
 

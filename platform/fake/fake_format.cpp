@@ -50,6 +50,8 @@ std::string MessageName(UINT message)
     switch (message) {
     case WM_DESTROY:
         return "WM_DESTROY";
+    case WM_ACTIVATE:
+        return "WM_ACTIVATE";
     case WM_CLOSE:
         return "WM_CLOSE";
     case WM_QUIT:

@@ -59,6 +59,18 @@ void RunFrameEvents(std::int64_t frame);
 
 void ResetScript();
 
+// --- The clock and the display's refresh (fake_clock.cpp) ---------------------------------------
+
+void Advance(std::int64_t ticks);
+// To the beginning of the next refresh, never the one that begins now.
+void AdvanceToNextRefresh();
+Display CurrentDisplay();
+int ReportedRefreshRate();
+// Keeps the clock's reading for a frame just unlocked.
+void NoteFrameTime();
+
+void ResetClock();
+
 // --- The process and the stock objects (fake_kernel.cpp) ----------------------------------------
 
 void ResetKernel();

@@ -10,7 +10,10 @@
 //     wndproc(hwnd1,WM_DESTROY,0,0)        a window procedure called by the platform
 //     [focus away]                         a scripted event, at the point it happened
 //
-// Nothing here sleeps: the vertical blank is a counter that each wait moves on by one.
+//
+// Nothing here sleeps: time is a counter of performance-counter ticks (TicksPerSecond a second)
+// that only the waits move on, and the scripted stalls. The default display refreshes at 60 Hz,
+// from tick 0, and its vertical-blank wait waits for the next refresh.
 #pragma once
 
 #include <windows.h>
@@ -45,6 +48,21 @@ enum class Step {
     Lock,
     RestoreDisplayMode,
     DestroyWindow,
+    Restore,
+    GetMonitorFrequency,
+};
+
+inline constexpr std::int64_t TicksPerSecond = 10'000'000;
+
+// How the display keeps the frames to its refresh.
+enum class Display {
+    // WaitForVerticalBlank returns when the next refresh begins.
+    WaitsForBlank,
+    // WaitForVerticalBlank returns DD_OK at once, and nothing else waits (Wine's DirectDraw).
+    ReturnsAtOnce,
+    // WaitForVerticalBlank returns at once, but Unlock returns when the next refresh begins, as
+    // where showing a frame waits for the refresh.
+    ShowsAtRefresh,
 };
 
 // A fresh process: no class, window, message, focus, DirectDraw object, script or record.
@@ -57,6 +75,13 @@ void Reset();
 void SetRecording(bool on);
 // The most calls the program may make before Runaway is thrown; 100000 after Reset.
 void SetCallBudget(std::int64_t calls);
+// Display::WaitsForBlank after Reset.
+void UseDisplay(Display display);
+// The display refreshes hz times a second (60 after Reset) and GetMonitorFrequency reports
+// reportedHz, which a driver that does not know gives as 0.
+void SetRefreshRate(int hz, int reportedHz);
+// The clock's tick when the process starts; 0 (a refresh begins) after Reset.
+void StartClockAt(std::int64_t tick);
 
 // --- Script ---
 
@@ -65,6 +90,8 @@ void SetCallBudget(std::int64_t calls);
 void Fail(Step step, HRESULT result = DDERR_GENERIC, int call = 1);
 // Runs the action as the call-th PeekMessageA (from 1) begins, before it looks at the queue.
 void AtPeek(int call, std::function<void()> action);
+// Calls of PeekMessageA so far, for an action that schedules one at a later call.
+std::int64_t Peeks();
 // Runs the action right after the frame-th frame (from 1) has been unlocked.
 void AfterFrame(int frame, std::function<void()> action);
 
@@ -77,6 +104,15 @@ void PostQuit(int code);
 void FocusAway();
 // The window that had the focus before FocusAway has it again.
 void FocusBack();
+// The first window is minimized (as Wine's DirectDraw does when another program takes the focus):
+// IsIconic is TRUE until ShowWindow restores or shows it.
+void Minimize();
+// The first window is activated (or, inactive, deactivated): WM_ACTIVATE is posted to it with the
+// state in the low word and, as Windows gives it, whether the window is minimized in the high
+// word. Activated, it has the focus, minimized or not.
+void Activate(WORD state);
+// The program is held up for so many ticks now, as by a busy machine.
+void Stall(std::int64_t ticks);
 // The primary surface is lost now, and again right after each of the next times - 1 restores:
 // Lock reports DDERR_SURFACELOST times in a row if each is followed by Restore.
 void LoseSurface(int times);
@@ -108,7 +144,12 @@ int CursorCount();
 
 // Frames unlocked on the primary surface.
 std::int64_t FramesDrawn();
+// Calls of WaitForVerticalBlank.
 std::int64_t VerticalBlanks();
+// The clock now, in ticks.
+std::int64_t Now();
+// The clock at each frame's unlock, for the first 100000 frames.
+const std::vector<std::int64_t>& FrameTimes();
 // The first 64 frames drawn, each the visible width x height pixels, rows packed without padding.
 const std::vector<std::vector<std::uint8_t>>& KeptFrames();
 // The primary surface's pixels as they are now, rows packed; empty if there was none.

@@ -8,6 +8,7 @@ void Reset()
     detail::ResetRecord();
     detail::ResetScript();
     detail::ResetNames();
+    detail::ResetClock();
     detail::ResetKernel();
     detail::ResetWindows();
     detail::ResetDirectDraw();

@@ -19,6 +19,7 @@ std::vector<std::vector<std::uint8_t>> Kept;
 void FrameDrawn(const detail::Surface& surface)
 {
     ++FrameCount;
+    detail::NoteFrameTime();
     if (detail::Recording() && Kept.size() < FramesKept) {
         Kept.push_back(surface.Pixels());
     }
@@ -156,6 +157,9 @@ HRESULT Surface::Unlock(LPVOID lpSurfaceData)
         Violation(TraceName + " unlocked at another address than its lock gave");
     }
     Locked = false;
+    if (CurrentDisplay() == Display::ShowsAtRefresh) {
+        AdvanceToNextRefresh();
+    }
     FrameDrawn(*this);
     return DD_OK;
 }
@@ -166,6 +170,11 @@ HRESULT Surface::Restore()
         Record(TraceName + "->Restore()");
     }
     CheckAlive("Restore");
+    const HRESULT scripted = Scripted(Step::Restore);
+    if (scripted != DD_OK) {
+        // The screen cannot be had back yet: the surface stays lost.
+        return scripted;
+    }
     if (Lost) {
         if (LossesLeft > 0) {
             // Taken away again at once, as by another switch of programs.

@@ -15,6 +15,7 @@ namespace {
 constexpr ATOM FirstAtom = 0xC000;
 constexpr std::uintptr_t FirstWindow = 0x10000;
 constexpr int IDOK = 1;
+constexpr DWORD WaitFailed = 0xFFFFFFFF; // WAIT_FAILED
 
 struct WindowClass {
     std::string Name;
@@ -26,6 +27,7 @@ struct Window {
     WNDPROC Procedure;
     bool Alive;
     bool Visible;
+    bool Minimized;
 };
 
 std::vector<WindowClass> Classes;
@@ -35,7 +37,7 @@ HWND FocusBeforeAway;
 std::deque<MSG> Queue;
 bool QuitPosted;
 WPARAM QuitCode;
-std::int64_t Peeks;
+std::int64_t PeekCount;
 int ShowCount;
 std::vector<MessageBoxCall> Boxes;
 
@@ -86,7 +88,7 @@ void ResetWindows()
     Queue.clear();
     QuitPosted = false;
     QuitCode = 0;
-    Peeks = 0;
+    PeekCount = 0;
     ShowCount = 0;
     Boxes.clear();
 }
@@ -117,7 +119,32 @@ void FocusBack()
     Focus = Find(FocusBeforeAway) != nullptr ? FocusBeforeAway : NULL;
 }
 
+void Minimize()
+{
+    detail::Marker("minimized");
+    if (Windows.empty()) {
+        detail::Violation("a window was minimized before any existed");
+        return;
+    }
+    Windows.front().Minimized = true;
+}
+
+void Activate(WORD state)
+{
+    if (Windows.empty()) {
+        detail::Violation("a window was activated before any existed");
+        return;
+    }
+    const Window& window = Windows.front();
+    Post(WM_ACTIVATE, static_cast<WPARAM>(state) | (window.Minimized ? WPARAM{1} << 16 : 0));
+    if (state != WA_INACTIVE) {
+        Focus = window.Handle;
+    }
+}
+
 const std::vector<MessageBoxCall>& MessageBoxes() { return Boxes; }
+
+std::int64_t Peeks() { return PeekCount; }
 
 const WNDCLASSEXA* RegisteredClass(const std::string& name)
 {
@@ -159,7 +186,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return NULL;
     }
     const HWND handle = reinterpret_cast<HWND>(FirstWindow + 0x10 * Windows.size());
-    Windows.push_back({handle, windowClass->Registered.lpfnWndProc, true, false});
+    Windows.push_back({handle, windowClass->Registered.lpfnWndProc, true, false, false});
     GiveName(handle, "hwnd" + std::to_string(Windows.size()));
     return handle;
 }
@@ -204,7 +231,22 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     }
     const BOOL wasVisible = window->Visible;
     window->Visible = nCmdShow != 0; // SW_HIDE
+    // Every other command but the minimizing ones (SW_SHOWMINIMIZED, SW_MINIMIZE,
+    // SW_SHOWMINNOACTIVE) shows the window at its size.
+    if (nCmdShow != 0) {
+        window->Minimized = nCmdShow == 2 || nCmdShow == 6 || nCmdShow == 7;
+    }
     return wasVisible;
+}
+
+BOOL WINAPI IsIconic(HWND hWnd)
+{
+    const Window* const window = Find(hWnd);
+    const BOOL minimized = window != nullptr && window->Minimized;
+    if (Call("IsIconic")) {
+        Record("IsIconic(" + Name(hWnd) + ") -> " + std::to_string(minimized));
+    }
+    return minimized;
 }
 
 HWND WINAPI SetFocus(HWND hWnd)
@@ -260,7 +302,7 @@ void WINAPI PostQuitMessage(int nExitCode)
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
-    RunPeekEvents(++Peeks);
+    RunPeekEvents(++PeekCount);
     const bool recording = Call("PeekMessageA");
     if (lpMsg == NULL || hWnd != NULL || wMsgFilterMin != 0 || wMsgFilterMax != 0) {
         Violation("PeekMessageA takes any message of any window into a record here");
@@ -285,6 +327,44 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
                Hex(wRemoveMsg) + ") -> " + (found ? Describe(*lpMsg) : "none"));
     }
     return found;
+}
+
+namespace {
+
+bool MessageWaiting() { return !Queue.empty() || QuitPosted; }
+
+} // namespace
+
+BOOL WINAPI WaitMessage()
+{
+    if (Call("WaitMessage")) {
+        Record("WaitMessage()");
+    }
+    // Nothing is waited for: whatever the script does next is what arrives.
+    return TRUE;
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                       DWORD dwWakeMask)
+{
+    if (Call("MsgWaitForMultipleObjects")) {
+        Record("MsgWaitForMultipleObjects(" + std::to_string(nCount) + "," + Name(pHandles) + "," +
+               std::to_string(fWaitAll) + "," + std::to_string(dwMilliseconds) + "," + Hex(dwWakeMask) + ")");
+    }
+    if (nCount != 0 || pHandles != NULL) {
+        Violation("MsgWaitForMultipleObjects waits for messages and time only here");
+        return WaitFailed;
+    }
+    if (dwMilliseconds == 0xFFFFFFFF && !MessageWaiting()) {
+        Violation("MsgWaitForMultipleObjects would wait for ever");
+        return WaitFailed;
+    }
+    // Any message arriving ends it; the queue had been looked at just before, so one there is new.
+    if ((dwWakeMask & QS_ALLINPUT) == QS_ALLINPUT && MessageWaiting()) {
+        return WAIT_OBJECT_0;
+    }
+    Advance(std::int64_t{dwMilliseconds} * fake::TicksPerSecond / 1000);
+    return WAIT_TIMEOUT;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg)

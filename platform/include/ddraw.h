@@ -59,6 +59,8 @@ typedef struct _DDSURFACEDESC {
 #define DDERR_INVALIDMODE ((HRESULT)0x88760078UL)
 #define DDERR_NOEXCLUSIVEMODE ((HRESULT)0x887600E1UL)
 #define DDERR_SURFACELOST ((HRESULT)0x887601C2UL)
+#define DDERR_UNSUPPORTED ((HRESULT)0x80004001UL)
+#define DDERR_WRONGMODE ((HRESULT)0x8876024BUL)
 
 #define DDSCL_FULLSCREEN 0x00000001UL
 #define DDSCL_EXCLUSIVE 0x00000010UL
@@ -86,7 +88,8 @@ struct IDirectDrawSurface : IUnknown {
                                            HANDLE hEvent) = 0;
     // Ends the lock taken at lpSurfaceData; on the primary surface the frame is then on the screen.
     virtual HRESULT STDMETHODCALLTYPE Unlock(LPVOID lpSurfaceData) = 0;
-    // Gives a lost surface its memory back; the contents are undefined until drawn again.
+    // Gives a lost surface its memory back; the contents are undefined until drawn again. Fails
+    // (DDERR_WRONGMODE, for one) while the screen cannot be had back yet; the surface stays lost.
     virtual HRESULT STDMETHODCALLTYPE Restore() = 0;
     // Attaches the palette through which an 8-bit primary surface shows its indexes.
     virtual HRESULT STDMETHODCALLTYPE SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) = 0;
@@ -106,7 +109,10 @@ struct IDirectDraw : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND hWnd, DWORD dwFlags) = 0;
     // Width, height and bits per pixel; needs the exclusive level.
     virtual HRESULT STDMETHODCALLTYPE SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBpp) = 0;
-    // DDWAITVB_BLOCKBEGIN: returns when the next vertical blank begins.
+    // The display's refresh rate in Hz; a driver that does not know fails or reports 0.
+    virtual HRESULT STDMETHODCALLTYPE GetMonitorFrequency(LPDWORD lpdwFrequency) = 0;
+    // DDWAITVB_BLOCKBEGIN: returns when the next vertical blank begins. Some implementations return
+    // DD_OK at once without waiting.
     virtual HRESULT STDMETHODCALLTYPE WaitForVerticalBlank(DWORD dwFlags, HANDLE hEvent) = 0;
 };
 typedef IDirectDraw* LPDIRECTDRAW;

@@ -18,11 +18,13 @@ typedef unsigned char BYTE;
 typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
+typedef std::int64_t LONGLONG;
 typedef std::uint32_t ULONG;
 typedef unsigned int UINT;
 typedef std::int32_t HRESULT;
 typedef WORD ATOM;
 typedef void* LPVOID;
+typedef DWORD* LPDWORD;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef std::uintptr_t WPARAM;
@@ -60,6 +62,15 @@ typedef struct tagRECT {
     LONG bottom;
 } RECT, *LPRECT;
 
+// A 64-bit count in two halves, as the kernel's clock calls fill it.
+typedef union _LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    LONGLONG QuadPart;
+} LARGE_INTEGER;
+
 typedef struct tagWNDCLASSEXA {
     UINT cbSize;
     UINT style;
@@ -95,21 +106,35 @@ typedef struct tagPALETTEENTRY {
 #define CS_HREDRAW 0x0002
 #define WS_POPUP 0x80000000UL
 #define BLACK_BRUSH 4
+#define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
 #define PM_REMOVE 0x0001
 #define MB_OK 0x00000000U
+// Every kind of input and message, as Windows 98 and 2000 know them (later systems add kinds that
+// those refuse).
+#define QS_ALLINPUT 0x00FF
+#define WAIT_OBJECT_0 0x00000000UL
+#define WAIT_TIMEOUT 0x00000102UL
 
 #define WM_DESTROY 0x0002
+#define WM_ACTIVATE 0x0006
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
 #define WM_KEYDOWN 0x0100
 #define VK_ESCAPE 0x1B
+// WM_ACTIVATE's wParam: the low word is WA_INACTIVE when the window loses the activation.
+#define WA_INACTIVE 0
+#define LOWORD(l) ((WORD)(((std::uintptr_t)(l)) & 0xFFFF))
 
 // Kernel.
 // The handle of the program's own module for NULL.
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 // Ends the process with uExitCode; never returns to its caller.
 [[noreturn]] void WINAPI ExitProcess(UINT uExitCode);
+// A clock that only goes forward, in ticks of QueryPerformanceFrequency a second; FALSE where the
+// machine has none.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 
 // Graphics.
 // A stock object such as BLACK_BRUSH; never to be deleted.
@@ -126,7 +151,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 BOOL WINAPI DestroyWindow(HWND hWnd);
 // TRUE while hWnd names an existing window.
 BOOL WINAPI IsWindow(HWND hWnd);
-// Shows or hides the window; TRUE if it was visible before.
+// Shows or hides the window (SW_RESTORE: a minimized window back at its size); TRUE if it was
+// visible before.
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 // Gives the keyboard focus to the window; returns the window that had it.
 HWND WINAPI SetFocus(HWND hWnd);
@@ -134,6 +160,8 @@ HWND WINAPI SetFocus(HWND hWnd);
 HWND WINAPI GetFocus();
 // Moves the cursor's show count by one; the cursor is hidden while the count is negative.
 int WINAPI ShowCursor(BOOL bShow);
+// TRUE while the window is minimized.
+BOOL WINAPI IsIconic(HWND hWnd);
 // The default handling: WM_CLOSE destroys the window; other messages return 0.
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
@@ -142,6 +170,13 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 void WINAPI PostQuitMessage(int nExitCode);
 // Takes the next message for any window (hWnd NULL, no filter) without waiting; FALSE if none.
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+// Returns once a message arrives that was not there at the last look at the queue; the window
+// procedure has meanwhile received whatever was sent to it.
+BOOL WINAPI WaitMessage();
+// With no handles (nCount 0): returns WAIT_OBJECT_0 once input of the dwWakeMask kinds arrives
+// (QS_ALLINPUT: any message), else WAIT_TIMEOUT after dwMilliseconds.
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                       DWORD dwWakeMask);
 // Character translation of key messages; the host relies on nothing from it.
 BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 // Calls the window procedure of lpMsg->hwnd with the message; returns its result.

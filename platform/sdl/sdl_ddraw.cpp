@@ -12,6 +12,12 @@ SDL_Window* ExclusiveSdlWindow()
     return window != nullptr ? window->Sdl : nullptr;
 }
 
+int ExclusiveRefreshRate()
+{
+    const Window* window = FindWindow(TheDirectDraw.Exclusive);
+    return window != nullptr && Displayed(*window) ? RefreshRate(window->Sdl) : 0;
+}
+
 namespace {
 
 // The desktop keeps its own mode: the window covers the whole screen it is on, placed and sized
@@ -130,7 +136,7 @@ public:
         }
         GiveModeBack();
         CoverMonitor(window);
-        if (!OpenPresenter(window)) {
+        if (!OpenPresenter(window, static_cast<int>(dwBpp))) {
             if (window != nullptr) {
                 SetFullScreen(window, false);
             } else {
@@ -157,6 +163,19 @@ public:
             // Until a palette is set, indexes show as greys.
             TheDirectDraw.Palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
         }
+        return DD_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetMonitorFrequency(LPDWORD lpdwFrequency) override
+    {
+        if (lpdwFrequency == NULL) {
+            return DDERR_INVALIDPARAMS;
+        }
+        const int refresh = ExclusiveRefreshRate();
+        if (refresh <= 0) {
+            return DDERR_UNSUPPORTED;
+        }
+        *lpdwFrequency = static_cast<DWORD>(refresh);
         return DD_OK;
     }
 

@@ -1,4 +1,5 @@
-// The process: its entry, its module handle, its end, and the stock objects of the graphics calls.
+// The process: its entry, its module handle, its end, its clock, and the stock objects of the
+// graphics calls.
 #define SDL_MAIN_HANDLED
 #include "sdl_platform.h"
 
@@ -33,6 +34,19 @@ void WINAPI ExitProcess(UINT uExitCode)
     std::exit(static_cast<int>(uExitCode));
 }
 
+// The monotonic clock itself, in nanoseconds: SDL's would load SDL where it is not started.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
+{
+    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(sdl_platform::NowNs());
+    return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
+{
+    lpFrequency->QuadPart = 1'000'000'000;
+    return TRUE;
+}
+
 HGDIOBJ WINAPI GetStockObject(int i)
 {
     // Painting is left to the window system, which clears new windows to black.
@@ -41,6 +55,7 @@ HGDIOBJ WINAPI GetStockObject(int i)
 
 int main()
 {
+    sdl_platform::RemoveSegmentsOnEndingSignals();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process
 }

@@ -126,28 +126,31 @@ void PumpEvents()
 // A refresh of the display the screen is on, in whole milliseconds, rounded down.
 int RefreshPeriodMs()
 {
-    SDL_Window* window = ExclusiveSdlWindow();
-    const int refresh = window != nullptr ? RefreshRate(window) : 0;
+    const int refresh = ExclusiveRefreshRate();
     return 1000 / (refresh > 0 ? refresh : 60);
 }
 
-// Behind another window the host's loop finds neither a message nor a frame to draw, and asks
-// again at once. Waiting here for the window system's next event, one refresh at most, keeps that
-// from spinning a core; whatever arrives (the focus, a key, a close request) ends the wait at once.
-void WaitWhileUnfocused()
+// The one place that waits for the window system: for its next event, at most timeoutMs, unless a
+// message is waiting already. Whatever arrives (the focus, a key, a close request) ends the wait at
+// once; true if something did.
+bool WaitForEvent(int timeoutMs)
 {
-    if (!VideoIsOpen() || FocusWindow != NULL || !Queue.empty() || QuitPosted) {
-        return;
+    if (!Queue.empty() || QuitPosted) {
+        return true;
+    }
+    if (!VideoIsOpen()) {
+        return false;
     }
     if (OnOwnWayland()) {
-        PumpOwnWayland(RefreshPeriodMs());
-        return;
+        return PumpOwnWayland(timeoutMs);
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, RefreshPeriodMs())) {
-        HandleEvent(event);
-        PumpEvents();
+    if (!SDL_WaitEventTimeout(&event, timeoutMs)) {
+        return false;
     }
+    HandleEvent(event);
+    PumpEvents();
+    return true;
 }
 
 } // namespace
@@ -180,7 +183,6 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         return FALSE;
     }
     PumpEvents();
-    WaitWhileUnfocused();
     if (!Queue.empty()) {
         *lpMsg = Queue.front();
         if (wRemoveMsg & PM_REMOVE) {
@@ -197,6 +199,24 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL WINAPI WaitMessage()
+{
+    // A refresh at most: SDL's pump also keeps state of its own that changes with time (the focus
+    // it settles later), which the host's next look at the queue then sees.
+    WaitForEvent(RefreshPeriodMs());
+    return TRUE;
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE*, BOOL, DWORD dwMilliseconds, DWORD)
+{
+    // Messages and time only: the host waits for nothing else.
+    if (nCount != 0) {
+        return 0xFFFFFFFF; // WAIT_FAILED
+    }
+    const int timeoutMs = dwMilliseconds > 0x7FFFFFFF ? -1 : static_cast<int>(dwMilliseconds);
+    return WaitForEvent(timeoutMs) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL WINAPI TranslateMessage(const MSG*)

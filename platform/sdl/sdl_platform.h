@@ -23,6 +23,12 @@ constexpr int ModeWidth = 320;
 constexpr int ModeHeight = 200;
 constexpr int PaletteSize = 256;
 
+// --- Ending signals (sdl_signals.cpp) ---------------------------------------------------------
+
+// From the start on: an ending signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that would end the program
+// first removes the System V shared memory the process made and has not marked for removal yet.
+void RemoveSegmentsOnEndingSignals();
+
 // --- Video (sdl_video.cpp) ---------------------------------------------------------------------
 
 // Opens SDL's video once, on a real display only: SDL's silent fall-back to its offscreen or dummy
@@ -32,6 +38,9 @@ bool VideoIsOpen();
 // The window system went away (the X server or the compositor): says so in one line on stderr and
 // ends the process with exit code 1, touching nothing of the dead connection.
 [[noreturn]] void WindowSystemLost(const char* what);
+// The same for a Wayland connection that failed, saying why as the connection tells it
+// (sdl_wayland_window.cpp).
+[[noreturn]] void WaylandConnectionLost(wl_display* display);
 // With PLASMA_SDL_TRACE set, notable events of the stand-in go to stderr, each line starting
 // "plasma-sdl: ". Tests and benchmarks parse some of them; each of those is marked where it is
 // printed, and keeps its exact form.
@@ -66,6 +75,9 @@ void ApplyCursor();
 // On X11 (sdl_x11_window.cpp): before video opens, asks SDL for windows of the screen's own visual;
 // once a window exists, gives it the screen's colormap, so that the screen is read in one piece.
 void PreferScreenVisual();
+// Once video is open, before the first window: on a screen of 8 bits whose own visual is one of
+// colour indexes, asks SDL for that visual, not the 3-3-2 TrueColor one SDL takes there.
+void PreferIndexedScreenVisual();
 void ShareScreenColormap(SDL_Window* window);
 // Full screen on the desktop as it is; on X11, for a window not yet shown, without SDL's wait for a
 // change that may never come.
@@ -133,6 +145,9 @@ extern DirectDrawState TheDirectDraw;
 // The SDL window of the window that holds the screen exclusively, null if none (also where it is
 // the stand-in's own Wayland toplevel).
 SDL_Window* ExclusiveSdlWindow();
+// The refresh rate of the display the exclusive window is on, 0 where there is none or the display
+// does not tell.
+int ExclusiveRefreshRate();
 
 // Window events that concern the exclusive window.
 void OnFocusLost(HWND hwnd);
@@ -160,9 +175,9 @@ struct Frame {
 // each pixel a sharp block, black around it. Each route keeps its own state in its own file.
 struct PresentingRoute {
     const char* Name; // as the trace and PLASMA_SDL_ROUTE call it
-    // Takes the window's picture over; false, with nothing left behind, where it cannot here.
-    // Forced, a route takes what it would otherwise leave to the next one.
-    bool (*Open)(SDL_Window* window, bool forced);
+    // Takes the window's picture over for frames of that depth; false, with nothing left behind,
+    // where it cannot here. Forced, a route takes what it would otherwise leave to the next one.
+    bool (*Open)(SDL_Window* window, int depth, bool forced);
     // Null frame: the last one once more. repaintAll: the whole window anew, black around the picture.
     void (*Present)(const Frame* frame, bool repaintAll);
     // Whether presenting returns only as the display's vertical blank begins. Asked first once the
@@ -196,9 +211,10 @@ extern const PresentingRoute FramebufferRoute;
 bool GpuMayDraw();
 // Whether the renderer route may be opened: forced, or where a GPU could draw.
 bool RendererMayOpen();
-// Takes over the window's picture for the mode by the first route that opens, or by the one that
-// PLASMA_SDL_ROUTE names, with no other then. A null window: the stand-in's own Wayland toplevel.
-bool OpenPresenter(SDL_Window* window);
+// Takes over the window's picture for the mode, frames of that depth, by the first route that
+// opens, or by the one that PLASMA_SDL_ROUTE names, with no other then. A null window: the
+// stand-in's own Wayland toplevel.
+bool OpenPresenter(SDL_Window* window, int depth);
 void ClosePresenter();
 // Puts the frame on the window.
 void Present(const Frame& frame);
@@ -223,6 +239,20 @@ SDL_Rect MapScaling(int windowWidth, int windowHeight);
 // Writes the frame, scaled as mapped, into 32-bit memory from the picture's top left on, rows pitch
 // bytes apart, in that pixel format (null: 0x00RRGGBB).
 void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format);
+// The same for an 8-bit frame into 8-bit memory: the palette's indexes themselves.
+void DrawScaledIndexes(const Frame& frame, std::uint8_t* topLeft, int pitch);
+
+// --- The X server's shared memory for the framebuffer route (sdl_x11_framebuffer.cpp) -----------
+
+// Whether the window is an X11 one: the framebuffer route then presents through this memory or not
+// at all.
+bool IsX11Window(SDL_Window* window);
+// False where the window's visual cannot show frames of that depth exactly (an indexed screen
+// shows 8-bit frames only, through a colormap of the palette's colours), or there is no memory.
+bool OpenX11Framebuffer(SDL_Window* window, int depth);
+void CloseX11Framebuffer();
+// Scales the frame into the memory and has the server show it; repaintAll: the bars as well.
+void PresentX11Framebuffer(const Frame& frame, bool repaintAll);
 
 // --- The stand-in's own Wayland client (sdl_wayland_window.cpp, sdl_wayland_input.cpp) -----------
 //

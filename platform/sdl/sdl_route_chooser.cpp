@@ -15,6 +15,7 @@ const PresentingRoute* const FallbackOrder[] = {&RendererRoute, &XRenderRoute, &
 
 struct ChooserState {
     SDL_Window* Window = nullptr;
+    int Depth = 0;
     const PresentingRoute* Current = nullptr;
     bool Forced = false;
     bool RepaintAll = true;
@@ -24,7 +25,7 @@ ChooserState Chosen;
 
 bool Take(const PresentingRoute& route)
 {
-    if (!route.Open(Chosen.Window, Chosen.Forced)) {
+    if (!route.Open(Chosen.Window, Chosen.Depth, Chosen.Forced)) {
         return false;
     }
     Chosen.Current = &route;
@@ -78,10 +79,11 @@ bool RendererMayOpen()
     return wanted != nullptr ? std::strcmp(wanted, RendererRoute.Name) == 0 : GpuMayDraw();
 }
 
-bool OpenPresenter(SDL_Window* window)
+bool OpenPresenter(SDL_Window* window, int depth)
 {
     ClosePresenter();
     Chosen.Window = window;
+    Chosen.Depth = depth;
     if (const char* wanted = ForcedRoute()) {
         Chosen.Forced = true;
         const PresentingRoute* route = RouteNamed(wanted);

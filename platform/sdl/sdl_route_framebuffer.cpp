@@ -1,10 +1,11 @@
 // The framebuffer route: the frame is scaled here, each source pixel widened to a block of whole
 // screen pixels, into memory the window system shows as it is. Without a GPU to scale, this is
-// still cheaper than any software renderer. The memory is the window's own framebuffer where SDL
-// has one (X11: shared with the server), buffers in shared memory on Wayland
-// (sdl_wayland_framebuffer.cpp), and elsewhere a streaming texture of the window's size in device
-// pixels that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the
-// window's size in logical pixels, which a scaled output would enlarge into uneven blocks.)
+// still cheaper than any software renderer. The memory is shared with the server on X11
+// (sdl_x11_framebuffer.cpp), buffers in shared memory on Wayland (sdl_wayland_framebuffer.cpp),
+// for SDL's windows and the stand-in's own toplevel alike, the window's own framebuffer where SDL
+// has one elsewhere, and elsewhere still a streaming texture of the window's size in device pixels
+// that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the window's
+// size in logical pixels, which a scaled output would enlarge into uneven blocks.)
 #include "sdl_platform.h"
 
 #include <cstring>
@@ -13,7 +14,7 @@ namespace sdl_platform {
 
 namespace {
 
-enum class Memory { WindowSurface, Wayland, Texture };
+enum class Memory { WindowSurface, X11, Wayland, Texture };
 
 struct FramebufferState {
     SDL_Window* Window = nullptr;
@@ -74,6 +75,9 @@ void Close()
     if (Buffer.Kind == Memory::Wayland) {
         CloseWaylandFramebuffer();
     }
+    if (Buffer.Kind == Memory::X11) {
+        CloseX11Framebuffer();
+    }
     Buffer = FramebufferState{};
 }
 
@@ -92,7 +96,7 @@ bool OpenTexture(SDL_Window* window)
     return true;
 }
 
-bool Open(SDL_Window* window, bool)
+bool Open(SDL_Window* window, int depth, bool)
 {
     Buffer.Window = window;
     if (window == nullptr) {
@@ -102,6 +106,15 @@ bool Open(SDL_Window* window, bool)
             return false;
         }
         Buffer.Kind = Memory::Wayland;
+        return true;
+    }
+    // Not SDL's own X11 framebuffer, a segment open to every user that a signal can leave behind.
+    if (IsX11Window(window)) {
+        Buffer.Kind = Memory::X11;
+        if (!OpenX11Framebuffer(window, depth)) {
+            Buffer = FramebufferState{};
+            return false;
+        }
         return true;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -235,6 +248,12 @@ void Show(bool repaintAll)
 void Present(const Frame* frame, bool repaintAll)
 {
     int pitch = 0;
+    if (Buffer.Kind == Memory::X11) {
+        if (frame != nullptr) {
+            PresentX11Framebuffer(*frame, repaintAll);
+        }
+        return;
+    }
     std::uint8_t* topLeft = frame != nullptr ? Lock(repaintAll, pitch) : nullptr;
     if (topLeft == nullptr) {
         return;

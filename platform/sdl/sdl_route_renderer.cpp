@@ -119,7 +119,7 @@ void Close()
     Gpu = RendererState{};
 }
 
-bool Open(SDL_Window* window, bool forced)
+bool Open(SDL_Window* window, int, bool forced)
 {
     if (window == nullptr || (!forced && !HardwareGlPossible(window))) {
         Trace("renderer not tried: no GPU to draw with");

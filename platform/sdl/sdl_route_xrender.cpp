@@ -66,6 +66,17 @@ bool Depth24IsWords(Display* connection, ::Screen* screen)
     return words;
 }
 
+// Into a window of colour indexes the server composites through a colour table of its own, the
+// nearest of its few colours for each pixel, and a true-colour window of fewer than 5 bits a primary
+// (8-bit 3-3-2) merges most of the ramp's colours: neither shows the picture. 16-bit 5-6-5 screens
+// show it as closely as they show anything.
+bool ShowsTrueColours(const Visual* visual)
+{
+    const auto bits = [](unsigned long mask) { return __builtin_popcountl(mask); };
+    return visual->c_class == TrueColor && bits(visual->red_mask) >= 5 && bits(visual->green_mask) >= 5 &&
+           bits(visual->blue_mask) >= 5;
+}
+
 void Fit(int windowWidth, int windowHeight)
 {
     XServer.WindowWidth = windowWidth;
@@ -81,7 +92,7 @@ void Fit(int windowWidth, int windowHeight)
 
 void Close();
 
-bool Open(SDL_Window* window, bool)
+bool Open(SDL_Window* window, int, bool)
 {
     if (window == nullptr) {
         return false; // the own Wayland toplevel
@@ -100,6 +111,10 @@ bool Open(SDL_Window* window, bool)
         !XGetWindowAttributes(connection, target, &attributes) || !Depth24IsWords(connection, attributes.screen)) {
         return false;
     }
+    if (!ShowsTrueColours(attributes.visual)) {
+        Trace("no X RENDER route: the window's visual cannot show the frame's colours");
+        return false;
+    }
     XRenderPictFormat* targetFormat = XRenderFindVisualFormat(connection, attributes.visual);
     XRenderPictFormat* frameFormat = XRenderFindStandardFormat(connection, PictStandardRGB24);
     if (targetFormat == nullptr || frameFormat == nullptr) {
@@ -113,7 +128,8 @@ bool Open(SDL_Window* window, bool)
     XRenderSetPictureFilter(connection, XServer.FramePicture, FilterNearest, nullptr, 0);
     XServer.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
     if (OpenSharedImage(connection, attributes.visual, 24, Width, Height, XServer.Shared)) {
-        Trace("frames go to the X server through shared memory");
+        // Tests parse this line: keep its form.
+        Trace("frames go to the X server through shared memory, %s", SharedMemoryKind(XServer.Shared));
     } else {
         XServer.Words.assign(Width * Height, 0);
         XServer.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0,
@@ -196,7 +212,7 @@ void Present(const Frame* frame, bool repaintAll)
             WaitUntilRead(XServer.Connection, XServer.Shared);
             CopyAsXrgb(*frame, FrameWords(), Width * 4);
         }
-        PutSharedImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Shared);
+        PutSharedImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Shared, 0, 0, Width, Height);
     } else if (frame != nullptr) {
         if (copy) {
             CopyAsXrgb(*frame, FrameWords(), Width * 4);

@@ -3,6 +3,8 @@
 // the frame's colours written in the memory's own format.
 #include "sdl_platform.h"
 
+#include "picture_place.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,22 +45,26 @@ struct FromXrgbConverted {
     }
 };
 
-// Widens one source row into words of the screen: each source pixel repeated as many times as
+struct AsIndex {
+    std::uint8_t operator()(std::uint8_t index) const { return index; }
+};
+
+// Widens one source row into pixels of the screen: each source pixel repeated as many times as
 // screen columns show it. Whole-number scales, the usual case, get a loop of constant count.
-template <int Repeat, typename SourcePixel, typename Convert>
-void WidenEvenly(const SourcePixel* source, std::uint32_t* out, Convert convert)
+template <int Repeat, typename SourcePixel, typename Out, typename Convert>
+void WidenEvenly(const SourcePixel* source, Out* out, Convert convert)
 {
     for (int x = 0; x < Width; ++x) {
-        const std::uint32_t word = convert(source[x]);
+        const Out pixel = convert(source[x]);
         for (int n = 0; n < Repeat; ++n) {
-            out[n] = word;
+            out[n] = pixel;
         }
         out += Repeat;
     }
 }
 
-template <typename SourcePixel, typename Convert>
-void Widen(const SourcePixel* source, std::uint32_t* out, Convert convert)
+template <typename SourcePixel, typename Out, typename Convert>
+void Widen(const SourcePixel* source, Out* out, Convert convert)
 {
     switch (Map.EvenRepeat) {
     case 1: return WidenEvenly<1>(source, out, convert);
@@ -69,20 +75,21 @@ void Widen(const SourcePixel* source, std::uint32_t* out, Convert convert)
     case 6: return WidenEvenly<6>(source, out, convert);
     default:
         for (int x = 0; x < Width; ++x) {
-            const std::uint32_t word = convert(source[x]);
+            const Out pixel = convert(source[x]);
             for (int n = Map.ColumnRepeat[x]; n > 0; --n) {
-                *out++ = word;
+                *out++ = pixel;
             }
         }
     }
 }
 
-// Writes the picture into 32-bit memory whose top left is the picture's top left: each source row
-// is widened once into the first screen row that shows it, which is then copied to the others.
-template <typename SourcePixel, typename Convert>
+// Writes the picture into memory whose top left is the picture's top left, pixels of Out: each
+// source row is widened once into the first screen row that shows it, which is then copied to the
+// others.
+template <typename SourcePixel, typename Out = std::uint32_t, typename Convert>
 void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert convert)
 {
-    const std::size_t rowBytes = static_cast<std::size_t>(Map.Picture.w) * 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(Map.Picture.w) * sizeof(Out);
     for (int y = 0; y < Height; ++y) {
         const int rows = Map.RowStart[y + 1] - Map.RowStart[y];
         if (rows == 0) {
@@ -90,7 +97,7 @@ void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert co
         }
         std::uint8_t* first = target + static_cast<std::ptrdiff_t>(Map.RowStart[y]) * targetPitch;
         Widen(reinterpret_cast<const SourcePixel*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch),
-              reinterpret_cast<std::uint32_t*>(first), convert);
+              reinterpret_cast<Out*>(first), convert);
         for (int r = 1; r < rows; ++r) {
             std::memcpy(first + static_cast<std::ptrdiff_t>(r) * targetPitch, first, rowBytes);
         }
@@ -119,31 +126,21 @@ const std::uint32_t* PaletteWords(const PALETTEENTRY* palette, const SDL_PixelFo
 
 SDL_Rect PictureRect(int windowWidth, int windowHeight)
 {
-    int width = windowWidth;
-    int height = windowHeight;
-    if (static_cast<long>(windowWidth) * 3 > static_cast<long>(windowHeight) * 4) {
-        width = windowHeight * 4 / 3;
-    } else {
-        height = windowWidth * 3 / 4;
-    }
-    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+    const PicturePlace place = PlacePicture(windowWidth, windowHeight);
+    return {place.Left, place.Top, place.Width, place.Height};
 }
 
-// Nearest scaling by pixel centres: screen pixel d shows source pixel ((2d + 1) * source) / (2 * screen).
+// Nearest scaling by pixel centres (picture_place.h).
 SDL_Rect MapScaling(int windowWidth, int windowHeight)
 {
     Map.Picture = PictureRect(windowWidth, windowHeight);
     std::fill(std::begin(Map.ColumnRepeat), std::end(Map.ColumnRepeat), 0);
     for (int x = 0; x < Map.Picture.w; ++x) {
-        ++Map.ColumnRepeat[(2 * x + 1) * Width / (2 * Map.Picture.w)];
+        ++Map.ColumnRepeat[SourcePixelShown(x, Map.Picture.w, Width)];
     }
     Map.EvenRepeat = Map.Picture.w % Width == 0 ? Map.Picture.w / Width : 0;
-    int row = 0;
     for (int y = 0; y <= Height; ++y) {
-        while (row < Map.Picture.h && (2 * row + 1) * Height / (2 * Map.Picture.h) < y) {
-            ++row;
-        }
-        Map.RowStart[y] = row;
+        Map.RowStart[y] = FirstPixelShowing(y, Map.Picture.h, Height);
     }
     return Map.Picture;
 }
@@ -157,6 +154,11 @@ void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_
     } else {
         Scale<std::uint32_t>(frame, topLeft, pitch, FromXrgbConverted{format});
     }
+}
+
+void DrawScaledIndexes(const Frame& frame, std::uint8_t* topLeft, int pitch)
+{
+    Scale<std::uint8_t, std::uint8_t>(frame, topLeft, pitch, AsIndex{});
 }
 
 } // namespace sdl_platform

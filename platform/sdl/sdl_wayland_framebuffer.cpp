@@ -21,7 +21,6 @@
 #include "viewporter-client-protocol.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -201,14 +200,7 @@ ShmBuffer* UnusedBuffer()
     return nullptr;
 }
 
-[[noreturn]] void Lost()
-{
-    const int error = wl_display_get_error(Wayland.Display);
-    char what[160];
-    std::snprintf(what, sizeof(what), "lost the connection to the Wayland compositor (%s)",
-                  std::strerror(error != 0 ? error : errno));
-    WindowSystemLost(what);
-}
+[[noreturn]] void Lost() { WaylandConnectionLost(Wayland.Display); }
 
 void DispatchReleases()
 {

@@ -252,14 +252,7 @@ void Announce()
     }
 }
 
-[[noreturn]] void Lost()
-{
-    const int error = wl_display_get_error(Own.Display);
-    char what[160];
-    std::snprintf(what, sizeof(what), "lost the connection to the Wayland compositor (%s)",
-                  std::strerror(error != 0 ? error : errno));
-    WindowSystemLost(what);
-}
+[[noreturn]] void Lost() { WaylandConnectionLost(Own.Display); }
 
 // One read of the connection: what has come within the time, dispatched.
 bool ReadOnce(int timeoutMs)
@@ -294,6 +287,15 @@ bool ReadOnce(int timeoutMs)
 }
 
 } // namespace
+
+void WaylandConnectionLost(wl_display* display)
+{
+    const int error = wl_display_get_error(display);
+    char what[160];
+    std::snprintf(what, sizeof(what), "lost the connection to the Wayland compositor (%s)",
+                  std::strerror(error != 0 ? error : errno));
+    WindowSystemLost(what);
+}
 
 bool OpenOwnWayland()
 {

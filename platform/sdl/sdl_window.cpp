@@ -107,6 +107,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
         if (dwStyle & WS_POPUP) {
             flags |= SDL_WINDOW_BORDERLESS;
         }
+        PreferIndexedScreenVisual();
         window->Sdl = SDL_CreateWindow(lpWindowName != NULL ? lpWindowName : "", X, Y, nWidth > 0 ? nWidth : 1,
                                        nHeight > 0 ? nHeight : 1, flags);
         if (window->Sdl == nullptr) {
@@ -199,6 +200,13 @@ HWND WINAPI SetFocus(HWND hWnd)
 }
 
 HWND WINAPI GetFocus() { return FocusWindow; }
+
+BOOL WINAPI IsIconic(HWND hWnd)
+{
+    // xdg-shell never tells a toplevel that it is minimized: the own Wayland toplevel never is.
+    const Window* window = FindWindow(hWnd);
+    return window != nullptr && window->Sdl != nullptr && (SDL_GetWindowFlags(window->Sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
 
 int WINAPI ShowCursor(BOOL bShow)
 {

@@ -17,10 +17,11 @@ away=$(frame_on_screen away) || exit 1
 away_since=$(now)
 sleep 1.5
 still=$(frame_on_screen still) || exit 1
-[ "$away" = "$still" ] || fail "the picture went on from frame $away to $still without the focus"
+[ "$away" = "$still" ] || fail "the picture went on from frame $(said "$away") to $(said "$still") without the focus"
 lost=$(sed -n 's/^plasma-sdl: surface lost after frame \([0-9]*\)$/\1/p' "$WORK/stderr")
 [ -n "$lost" ] || fail "the surface was not lost"
-[ "$away" = $(( (lost - 1) % 256 )) ] || fail "frame $away stands, but the last one shown was $(( (lost - 1) % 256 ))"
+shows_frame "$away" $(( (lost - 1) % 256 )) ||
+    fail "frame $(said "$away") stands, but the last one shown was $(( (lost - 1) % 256 ))"
 
 back_at=$(now)
 case "$SETUP" in
@@ -41,9 +42,10 @@ moved=$(frames_between "$still" "$after")
 most=$(( $(refreshes "$back_at" "$done_at") + 2 ))
 missed=$(refreshes "$away_since" "$back_at")
 [ "$most" -lt "$missed" ] && [ $(( most + missed )) -lt 256 ] || fail "too slow to tell ($most frames to take a screenshot)"
-[ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] || fail "frame $after after frame $still: not going on from where it stood"
+[ "$moved" -ge 1 ] && [ "$moved" -le "$most" ] ||
+    fail "frame $(said "$after") after frame $(said "$still"): not going on from where it stood"
 
 end_with_esc
 check_driver
 stop_decoy
-echo "$SETUP: stood at frame $away, went on to frame $after, $moved frames in at most $most refreshes"
+echo "$SETUP: stood at frame $(said "$away"), went on to frame $(said "$after"), $moved frames in at most $most refreshes"

@@ -31,7 +31,7 @@ for layout in "bar 0 0 200 200" "corner 1580 0 200 200" "middle 910 490 100 100"
     [ "$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)" -gt 1 ] || fail "the picture stood still under the $name window"
     exec 4>&-
     wait "$cover"
-    echo "$name window: frames ${frames[*]}"
+    echo "$name window: frames $(said "${frames[@]}")"
 done
 
 end_with_esc

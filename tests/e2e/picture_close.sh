@@ -15,4 +15,4 @@ wait_exit 5
 [ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after the close request"
 said_nothing || fail "the program said something"
 check_route
-echo "$SETUP, route $ROUTE: frame $frame between the bars, exit code 0 after the close request"
+echo "$SETUP, route $ROUTE: frame $(said "$frame") between the bars, exit code 0 after the close request"

@@ -87,11 +87,12 @@ trap cleanup EXIT
 
 now() { date +%s.%N; }
 
-# start_xvfb WIDTHxHEIGHT: a server on the first free display, at 60 Hz as Xvfb always is.
+# start_xvfb WIDTHxHEIGHT [DEPTH]: a server on the first free display, at 60 Hz as Xvfb always is,
+# its screen of 24 bits a pixel unless told.
 start_xvfb() {
     # XVFB_ARGS: more of the server's options, e.g. an extension turned off.
     # shellcheck disable=SC2086
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x${2:-24}" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break
@@ -187,7 +188,10 @@ wait_exit() {
 # refreshes FROM TO: the refreshes of a 60 Hz display between two times of now(), rounded down.
 refreshes() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%d", (to - from) * 60 }'; }
 
-# frame_on_screen NAME: takes a screenshot and prints the number of the frame it shows.
+# A frame is named as the frame matcher names it: by its number, or by the numbers of all the
+# frames that are the same picture, smallest first ("64 192").
+
+# frame_on_screen NAME: takes a screenshot and prints the name of the frame it shows.
 frame_on_screen() {
     import -window root -depth 8 "ppm:$WORK/$1.ppm" || fail "no screenshot"
     local seen
@@ -195,14 +199,26 @@ frame_on_screen() {
     echo "$seen"
 }
 
-# moving_frames: two screenshots a moment apart show two different frames; prints both numbers.
+# said FRAME...: the frames as a message gives them, "12, 64 or 192, 14".
+said() {
+    local frame out=
+    for frame in "$@"; do
+        out+="${out:+, }${frame// / or }"
+    done
+    echo "$out"
+}
+
+# shows_frame FRAME K: FRAME is frame K (and maybe others of the same picture).
+shows_frame() { case " $1 " in *" $2 "*) return 0 ;; esac; return 1; }
+
+# moving_frames: two screenshots a moment apart show two different frames; prints them, as said.
 # Run as $(moving_frames) || exit 1.
 moving_frames() {
     local first second
     first=$(frame_on_screen first) || exit 1
     second=$(frame_on_screen second) || exit 1
-    [ "$first" != "$second" ] || fail "the picture stood still at frame $first"
-    echo "$first $second"
+    [ "$first" != "$second" ] || fail "the picture stood still at frame $(said "$first")"
+    said "$first" "$second"
 }
 
 # end_with_esc: Esc ends the program within a second, with exit code 0.
@@ -212,7 +228,16 @@ end_with_esc() {
     [ "$PROGRAM_EXIT" = 0 ] || fail "exit code $PROGRAM_EXIT after Esc"
 }
 
-# frames_between A B: how many frames B is past A (frames repeat after 256).
-frames_between() { echo $(( ($2 - $1 + 256) % 256 )); }
+# frames_between A B: how many frames B is past A (frames repeat after 256); where A or B is a
+# picture of several frames, the fewest that any of them can be past.
+frames_between() {
+    local a b fewest=256
+    for a in $1; do
+        for b in $2; do
+            [ $(( (b - a + 256) % 256 )) -lt "$fewest" ] && fewest=$(( (b - a + 256) % 256 ))
+        done
+    done
+    echo "$fewest"
+}
 
 . "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"

@@ -13,6 +13,8 @@
 //                                prints "ready" once the window manager gave it the focus, and keeps
 //                                it until stdin closes
 //   plasma_x_tool cursor         prints "hidden" if the pointer shows no pixel where it is, else "shown"
+//   plasma_x_tool colormap WINDOW  prints "installed" if the window's colormap is one the screen
+//                                shows its pixels through now, else "not installed"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -158,6 +160,26 @@ int PointerImage(Display* display)
     return 0;
 }
 
+int InstalledState(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        std::fprintf(stderr, "no window 0x%lx\n", window);
+        return 1;
+    }
+    int count = 0;
+    Colormap* installed = XListInstalledColormaps(display, window, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+        found = found || installed[i] == attributes.colormap;
+    }
+    if (installed != nullptr) {
+        XFree(installed);
+    }
+    std::printf("%s\n", found ? "installed" : "not installed");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,9 +210,12 @@ int main(int argc, char** argv)
     if (argc == 2 && command == "managed") {
         return Hold(display, {0, 0, 16, 16, black, true}, Focus::AwaitFromManager);
     }
+    if (argc == 3 && command == "colormap") {
+        return InstalledState(display, static_cast<Window>(std::stoul(argv[2], nullptr, 0)));
+    }
     if (argc == 2 && command == "cursor") {
         return PointerImage(display);
     }
-    std::fprintf(stderr, "usage: %s close WINDOW | decoy | hog | cover X Y W H | managed | cursor\n", argv[0]);
+    std::fprintf(stderr, "usage: %s close WINDOW | decoy | hog | cover X Y W H | managed | cursor | colormap WINDOW\n", argv[0]);
     return 2;
 }

@@ -72,14 +72,14 @@ TEST_F(Focus, AwayDrawsNothingAndTheNextFrameIsTheNextStep)
 
     std::vector<std::string> expected = {"[focus away]"};
     for (int peek = 3; peek <= 9; ++peek) {
-        expected.insert(expected.end(), {PeekNone, "GetFocus() -> NULL"});
+        expected.insert(expected.end(), {PeekNone, "GetFocus() -> NULL", "WaitMessage()"});
     }
     expected.push_back("[focus back]");
     EXPECT_THAT(Until(TraceFrom("[focus away]"), "[focus back]"), ElementsAreArray(expected));
     EXPECT_EQ(phasesBack[0], phasesAway[0]);
     EXPECT_EQ(phasesBack[1], phasesAway[1]);
     EXPECT_TRUE(SameFrames(fake::KeptFrames(), EngineFrames(4)));
-    // Polling without a focus waits for nothing.
+    // Without the focus the loop waits for messages, not for refreshes.
     EXPECT_EQ(fake::VerticalBlanks(), 4);
 }
 

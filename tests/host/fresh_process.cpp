@@ -7,6 +7,7 @@
 #include "display.h"
 #include "fake_platform.h"
 #include "main_window.h"
+#include "pacing.h"
 #include "palette.h"
 #include "renderer.h"
 #include "tables.h"
@@ -26,6 +27,14 @@ void StartFreshProcess()
         PrimaryPalette = NULL;
     }
     SurfaceDesc = {};
+    Pacing = TimingTheBlank;
+    TicksPerSecond = 0;
+    RefreshTicks = 0;
+    FramesTimed = 0;
+    LastBlank = 0;
+    TurnsOfARefresh = 0;
+    FirstPacedFrame = 0;
+    NextFrameDue = 0;
 
     // A program that drew or installed its palette before building the tables would show it.
     std::memset(WaveA, 0, sizeof WaveA);

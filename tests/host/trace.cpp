@@ -24,4 +24,26 @@ std::vector<std::string> TraceTail(std::size_t count)
     return {trace.end() - static_cast<std::ptrdiff_t>(std::min(count, trace.size())), trace.end()};
 }
 
+std::vector<std::string> FrameLines(int frame)
+{
+    const std::vector<std::string>& trace = fake::Trace();
+    // The first frame begins at the first look at the queue.
+    auto first = std::find_if(trace.begin(), trace.end(),
+                              [](const std::string& line) { return line.rfind("PeekMessageA(", 0) == 0; });
+    for (int unlocked = 1; unlocked < frame; ++unlocked) {
+        first = std::find(first, trace.end(), UnlockCall);
+        if (first == trace.end()) {
+            return {};
+        }
+        ++first;
+    }
+    const auto last = std::find(first, trace.end(), UnlockCall);
+    return {first, last == trace.end() ? last : last + 1};
+}
+
+std::ptrdiff_t CountOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::count(lines.begin(), lines.end(), line);
+}
+
 } // namespace host_test

@@ -15,6 +15,11 @@ std::vector<std::string> Until(const std::vector<std::string>& lines, const std:
 // The last count lines of the trace (fewer if there are fewer).
 std::vector<std::string> TraceTail(std::size_t count);
 
+// The lines of the frame-th frame (from 1): after the unlock of the one before (for the first, from
+// the first look at the queue), up to its own.
+std::vector<std::string> FrameLines(int frame);
+std::ptrdiff_t CountOf(const std::vector<std::string>& lines, const std::string& line);
+
 inline const std::string PeekNone = "PeekMessageA(NULL,0,0,0x1) -> none";
 inline std::string Peeked(const std::string& msg) { return "PeekMessageA(NULL,0,0,0x1) -> " + msg; }
 inline const std::string Focused = "GetFocus() -> hwnd1";
@@ -22,5 +27,8 @@ inline const std::string LockCall =
     "surface->Lock(NULL,{dwSize=" + std::to_string(sizeof(DDSURFACEDESC)) + ",dwFlags=0x8},0x1,NULL)";
 inline const std::string WaitCall = "ddraw->WaitForVerticalBlank(0x1,NULL)";
 inline const std::string UnlockCall = "surface->Unlock(top)";
+inline const std::string ClockRead = "QueryPerformanceCounter(out)";
+// The loop's own wait for a refresh of 60 Hz, or for a message.
+inline std::string PacingWait(int ms) { return "MsgWaitForMultipleObjects(0,NULL,0," + std::to_string(ms) + ",0xff)"; }
 
 } // namespace host_test

@@ -109,6 +109,34 @@ TEST(Scaling, EveryScreenPixelShowsItsSourcePixelAtBothDepths)
     }
 }
 
+// On a screen of colour indexes the 8-bit frame's indexes go into bytes as they are, by the same rule.
+TEST(Scaling, IndexesAreWrittenAsTheyAreIntoBytes)
+{
+    constexpr std::uint8_t UntouchedByte = 0xA5;
+    const TestFrame source(8);
+    for (const Case& screen : Screens) {
+        SCOPED_TRACE(testing::Message() << screen.Width << "x" << screen.Height);
+        const SDL_Rect picture = MapScaling(screen.Width, screen.Height);
+        const int pitch = screen.Width + 16;
+        std::vector<std::uint8_t> memory(static_cast<std::size_t>(pitch) * screen.Height, UntouchedByte);
+        DrawScaledIndexes(source.View(), memory.data() + picture.y * pitch + picture.x, pitch);
+        for (int y = 0; y < screen.Height; ++y) {
+            for (int x = 0; x < pitch; ++x) {
+                const std::uint8_t got = memory[static_cast<std::size_t>(y) * pitch + x];
+                const bool inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h;
+                if (!inside) {
+                    ASSERT_EQ(got, UntouchedByte) << "written outside the picture at " << x << "," << y;
+                    continue;
+                }
+                const int sourceX = (2 * (x - picture.x) + 1) * ModeWidth / (2 * picture.w);
+                const int sourceY = (2 * (y - picture.y) + 1) * ModeHeight / (2 * picture.h);
+                ASSERT_EQ(got, source.Pixels[static_cast<std::size_t>(sourceY) * source.Pitch + sourceX])
+                    << "screen pixel " << x << "," << y << " should show source pixel " << sourceX << "," << sourceY;
+            }
+        }
+    }
+}
+
 TEST(Scaling, ColoursAreWrittenInTheMemorysOwnFormat)
 {
     SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888);

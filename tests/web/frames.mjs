@@ -30,15 +30,21 @@ export function nativeFrames() {
     }
 }
 
-// The number of the frame a PNG screenshot of the whole window shows; throws with the matcher's
-// account (what is not black, which block is not one colour, the nearest frame) if it shows none.
+// A frame is given as the numbers of every frame that is that picture, smallest first: [k], or
+// [64, 192] for frames that are the same picture; [] for a picture that is no frame of the engine.
+export function frameName(frame) {
+    return frame.length > 0 ? frame.join(' or ') : 'no frame of the engine';
+}
+
+// The frame a PNG screenshot of the whole window shows; throws with the matcher's account (what is
+// not black, which block is not one colour, the nearest frame) if it shows none.
 export function frameInScreenshot(png) {
     const { width, height, rgb } = decodePng(png);
     const folder = mkdtempSync(join(tmpdir(), 'plasma-shot-'));
     try {
         const ppm = join(folder, 'shot.ppm');
         writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), rgb]));
-        return Number(execFileSync(join(tools, 'frame_match32'), [ppm], { encoding: 'utf8' }));
+        return execFileSync(join(tools, 'frame_match32'), [ppm], { encoding: 'utf8' }).trim().split(' ').map(Number);
     } catch (error) {
         throw new Error(`the ${width}x${height} screenshot shows no frame: ${error.stdout ?? error.message}`);
     } finally {
@@ -56,7 +62,7 @@ export function canvasHash(words) {
     return hash;
 }
 
-// Frame number by canvas hash, for all 256 native frames.
+// The frame by canvas hash, for all 256 native frames.
 export function framesByHash(frames) {
     const byHash = new Map();
     for (let k = 0; k < FrameCount; ++k) {
@@ -65,7 +71,8 @@ export function framesByHash(frames) {
         for (let i = 0; i < words.length; ++i) {
             words[i] = (rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16 | 255 << 24) >>> 0;
         }
-        byHash.set(canvasHash(words), k);
+        const hash = canvasHash(words);
+        byHash.set(hash, [...(byHash.get(hash) ?? []), k]);
     }
     return byHash;
 }

@@ -6,7 +6,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, test } from 'node:test';
 
 import { startBrowser, withoutWorker } from './browser.mjs';
-import { FrameCount, Height, Width, canvasHash, frameInScreenshot, framesByHash, nativeFrames } from './frames.mjs';
+import { FrameCount, Height, Width, canvasHash, frameInScreenshot, frameName, framesByHash, nativeFrames } from './frames.mjs';
 
 const pageFolder = process.env.PLASMA_PAGE ?? 'build/web/page';
 const Limits = { timeout: 60000 };
@@ -69,7 +69,7 @@ async function load(page, url, viewport, drawing = Drawing[0]) {
 
 // The frame the canvas holds now, after load().
 async function canvasFrame(page) {
-    return byHash.get(await page.evaluate(() => window.plasmaCanvas.hash())) ?? 'no frame of the engine';
+    return byHash.get(await page.evaluate(() => window.plasmaCanvas.hash())) ?? [];
 }
 
 // From now on, reads the canvas as often as the page's thread can, task after task (a worker may
@@ -117,10 +117,10 @@ async function watchAfresh(page) {
     });
 }
 
-// What the watcher saw, as frame numbers.
+// What the watcher saw, as frames (frames.mjs).
 async function watched(page) {
     const { seen, ...rest } = await page.evaluate(() => window.plasmaWatch);
-    return { ...rest, frames: seen.map(hash => byHash.get(hash) ?? 'no frame of the engine') };
+    return { ...rest, frames: seen.map(hash => byHash.get(hash) ?? []) };
 }
 
 // Blind for this long, the watcher may have missed a frame: two may come to the page's thread in
@@ -128,23 +128,34 @@ async function watched(page) {
 const BlindMs = 8;
 
 // Waits until the watcher has seen `count` frames, then checks that they are frame k and those
-// after it (k from the first frame seen unless given): one frame unseen is no fault of the page
-// only where the watcher was blind for BlindMs. Gives them with what watched() gives.
+// after it (k from the first frame seen unless given; where that is a picture of several frames,
+// from whichever of them the others follow): one frame unseen is no fault of the page only where
+// the watcher was blind for BlindMs. Gives them with what watched() gives, each as its number.
 async function assertFramesFollow(page, count, k = undefined) {
     await page.waitForFunction(n => window.plasmaWatch.seen.length >= n, { timeout: 10000 }, count);
     const seen = await watched(page);
     const frames = seen.frames.slice(0, count);
     const account = 'the frames seen: ' +
-        frames.map((frame, i) => `${frame} (blind ${seen.blind[i].toFixed(1)} ms)`).join(', ');
-    let expected = k ?? frames[0];
-    for (let i = 0; i < count; ++i) {
-        if (i > 0 && seen.blind[i] >= BlindMs && frames[i] === (expected + 1) % FrameCount) {
-            expected = frames[i];
+        frames.map((frame, i) => `${frameName(frame)} (blind ${seen.blind[i].toFixed(1)} ms)`).join(', ');
+    const following = start => {
+        const numbers = [];
+        let expected = start;
+        for (let i = 0; i < count; ++i) {
+            const next = (expected + 1) % FrameCount;
+            if (i > 0 && seen.blind[i] >= BlindMs && !frames[i].includes(expected) && frames[i].includes(next)) {
+                expected = next;
+            }
+            if (!frames[i].includes(expected)) {
+                return undefined;
+            }
+            numbers.push(expected);
+            expected = (expected + 1) % FrameCount;
         }
-        assert.equal(frames[i], expected, account);
-        expected = (expected + 1) % FrameCount;
-    }
-    return { ...seen, frames };
+        return numbers;
+    };
+    const numbers = (k === undefined ? frames[0] : [k].flat()).map(following).find(found => found !== undefined);
+    assert.ok(numbers !== undefined, account);
+    return { ...seen, frames: numbers };
 }
 
 describe('the picture', () => {
@@ -168,11 +179,11 @@ describe('the picture', () => {
             await load(page, session.url, shape, drawing);
             const first = frameInScreenshot(await page.screenshot());
             let later = first;
-            for (let tries = 0; later === first && tries < 20; ++tries) {
+            for (let tries = 0; frameName(later) === frameName(first) && tries < 20; ++tries) {
                 await sleep(100);
                 later = frameInScreenshot(await page.screenshot());
             }
-            assert.notEqual(later, first, 'the picture stood still for two seconds');
+            assert.notDeepEqual(later, first, 'the picture stood still for two seconds');
             await page.close();
         });
     }
@@ -224,8 +235,8 @@ describe('standing and going on', () => {
                     await sleep(StandMs);
                     const { refreshes, frames } = await watched(page);
                     assert.ok(refreshes >= 5, `only ${refreshes} display refreshes in ${StandMs} ms`);
-                    assert.deepEqual(frames, [0], `over ${refreshes} refreshes`);
-                    assert.equal(frameInScreenshot(await page.screenshot()), 0);
+                    assert.deepEqual(frames, [[0]], `over ${refreshes} refreshes`);
+                    assert.deepEqual(frameInScreenshot(await page.screenshot()), [0]);
                     await page.bringToFront();
                     await assertFramesFollow(page, 4, 0);
                 } finally {
@@ -277,7 +288,7 @@ describe('standing and going on', () => {
                         await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
                         k = await canvasFrame(page);
                         await sleep(StandMs);
-                        assert.equal(await canvasFrame(page), k, `the picture moved while hidden`);
+                        assert.deepEqual(await canvasFrame(page), k, `the picture moved while hidden`);
                         await watchAfresh(page);
                     } finally {
                         await comeBack();

@@ -2,13 +2,19 @@
 # Checks of the Windows programs plasma8.exe and plasma32.exe:
 #   - the host compiles against the toolchain's Windows headers, not the stand-in's;
 #   - their import tables name KERNEL32, USER32, GDI32 and DDRAW and nothing else;
-#   - they are 32-bit PE programs for the Windows GUI subsystem;
+#   - they are 32-bit PE programs for the Windows GUI subsystem, within 16 KiB each;
 #   - the engine's doubles are SSE2 arithmetic, never the x87's;
 #   - the tables built for Windows, run under Wine, equal the native ones, and the programs' own
 #     memcpy, memset, sin and cos are right there;
 #   - under Wine, in an Xvfb of their own and a fresh prefix with a virtual desktop, each shows
 #     one of the engine's 256 frames exactly, in the same colours at both depths, animates, and
-#     ends with exit code 0 on Esc; and plasma32.exe does so through `wine explorer /desktop=`.
+#     ends with exit code 0 on Esc; and plasma32.exe does so through `wine explorer /desktop=`;
+#   - under Wine, the calls each makes into the system's DLLs (Wine's relay channel) are the
+#     start-up's in order, then turns of the main loop, then the shutdown's;
+#   - under Wine's DirectDraw, whose vertical-blank wait returns at once, each draws 60 +- 2 frames
+#     a second (as Wine's own fps channel counts them), does not spin a core while focused nor
+#     while another Wine window (notepad) has the focus, comes back to full screen with an exact
+#     frame when that window closes, and then ends with 0 on Esc.
 #
 # Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR [PROGRAMS_DIR]
 # WIN32_BUILD_DIR holds apps/plasma*.exe and tests/wine/plasma_*_check*.exe (preset win32);
@@ -114,7 +120,12 @@ for bits in $depths; do
         fail "plasma$bits.exe is a 32-bit PE for the Windows GUI subsystem" \
             "format $format, optional header magic $magic, subsystem $subsystem"
     fi
-    echo "     plasma$bits.exe: $(stat -c %s "$exe") bytes"
+    size=$(stat -c %s "$exe")
+    if [ "$size" -le 16384 ]; then
+        pass "plasma$bits.exe is within 16 KiB ($size bytes)"
+    else
+        fail "plasma$bits.exe is within 16 KiB" "$size bytes"
+    fi
 
     # The engine's own code: any x87 arithmetic there would carry 64-bit mantissas between steps.
     engine="$win/engine/libplasma_engine$bits.a"
@@ -180,7 +191,7 @@ fi
 desktop_window() {
     local window WIDTH HEIGHT
     for _ in $(seq 150); do
-        for window in $(xdotool search --name "^${3:-Default} - Wine desktop\$" 2>/dev/null); do
+        for window in $(timeout 5 xdotool search --name "^${3:-Default} - Wine desktop\$" 2>/dev/null); do
             eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
             if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
                 echo "$window"
@@ -198,10 +209,11 @@ stop_program() {
     wait "$pid" 2>/dev/null
 }
 
-# The frame that a screenshot of the window shows, matched against the engines of both depths.
+# The frame that a screenshot of the window shows, matched against the engines of both depths: its
+# number, or the numbers of the frames that are the same picture ("64 192"), as frame_match says.
 # The first screenshots may come before the first frame; and as the frames are drawn straight
-# into the visible surface with nothing to pace them (Wine's WaitForVerticalBlank returns at
-# once), now and then a screenshot catches one half drawn, so a few more are taken.
+# into the visible surface, now and then a screenshot may catch one half drawn, so a few more are
+# taken.
 matched_frame() {
     local window=$1 name=$2 attempt frame8 frame32
     for attempt in $(seq 25); do
@@ -217,6 +229,15 @@ matched_frame() {
     cp "$work/$name"*.ppm "$output/" 2>/dev/null
     echo "8-bit engine: $frame8; 32-bit engine: ${frame32:-not tried}; see $output/"
     return 1
+}
+
+# said FRAME...: frames as a message gives them, "12, 64 or 192, 14".
+said() {
+    local frame out=
+    for frame in "$@"; do
+        out+="${out:+, }${frame// / or }"
+    done
+    echo "$out"
 }
 
 # escape_ends WINDOW WHAT LOG: Esc makes the program (pid) end, and `wine` with 0.
@@ -267,11 +288,11 @@ for bits in $depths; do
         frames+=("$frame")
     done
     if [ $result -eq 0 ]; then
-        pass "$program shows an exact frame in the colours of both depths (frames ${frames[*]})"
+        pass "$program shows an exact frame in the colours of both depths (frames $(said "${frames[@]}"))"
         if [ "${frames[0]}" != "${frames[1]}" ] || [ "${frames[1]}" != "${frames[2]}" ]; then
             pass "$program animates"
         else
-            fail "$program animates" "three screenshots all show frame ${frames[0]}"
+            fail "$program animates" "three screenshots all show frame $(said "${frames[0]}")"
         fi
     else
         fail "$program shows an exact frame in the colours of both depths" "$frame"
@@ -290,12 +311,164 @@ if [ -z "$window" ]; then
     fail "plasma32.exe through explorer /desktop= sets 320 x 200" "no 320 x 200 desktop \"plasma\" within 30 s"
     stop_program
 elif frame=$(matched_frame "$window" explorer); then
-    pass "plasma32.exe through explorer /desktop= shows an exact frame (frame $frame)"
+    pass "plasma32.exe through explorer /desktop= shows an exact frame (frame $(said "$frame"))"
     escape_ends "$window" "plasma32.exe through explorer /desktop=" "$work/explorer.log"
 else
     fail "plasma32.exe through explorer /desktop= shows an exact frame" "$frame"
     stop_program
 fi
+
+# --- The calls under Wine -----------------------------------------------------------------------
+
+# Wine's relay channel logs each call into a DLL with the thread that made it and the address it
+# returns to; those of the program's own code (its image at 0x400000) are the ones it made. The window procedure's calls
+# come whenever a message is handled, inside other calls, and are left out. DirectDraw's methods
+# are no DLL exports and do not show. What is left must be the start-up's calls in their order,
+# then turns of the loop: each a look at the queue, then a message handled, or the focus asked
+# for and then the wait behind another window, the timing of the first frames (the counter's
+# rate once) or the loop's own pacing; and at the end the shutdown.
+startup="GetModuleHandleA GetStockObject RegisterClassExA CreateWindowExA SetFocus ShowCursor DirectDrawCreate ShowWindow"
+turn="PeekMessageA( TranslateMessage DispatchMessageA| GetFocus( WaitMessage|( QueryPerformanceFrequency)?( QueryPerformanceCounter){1,2}( MsgWaitForMultipleObjects)?)?)"
+for bits in $depths; do
+    program="plasma$bits.exe"
+    timeout 30 wineserver -w
+    WINEDEBUG=-all,+relay wine "$programs/$program" >"$work/relay.log" 2>&1 &
+    pid=$!
+    window=$(desktop_window 320 200)
+    if [ -z "$window" ]; then
+        fail "$program makes its calls in order under Wine" "no 320 x 200 virtual desktop within 30 s"
+        stop_program
+        continue
+    fi
+    sleep 2
+    escape_ends "$window" "$program, traced," "$work/relay.log"
+    # Wine's own programs started for the prefix log there too: only the thread that registered
+    # the program's window class counts.
+    thread=$(grep -m 1 -E '^[0-9a-f]+:Call user32\.RegisterClassExA\(.* ret=004[0-9a-f]{5}$' "$work/relay.log" | cut -d: -f1)
+    calls=$(sed -nE "s/^${thread:-none}:Call [A-Za-z0-9_]+\\.([A-Za-z0-9_]+)\\(.*\\) ret=004[0-9a-f]{5}\$/\\1/p" "$work/relay.log" |
+        grep -vxE 'DefWindowProcA|IsIconic|PostQuitMessage' | tr '\n' ' ')
+    calls=${calls% }
+    first_frames=$(grep -o "QueryPerformanceFrequency" <<<"$calls" | wc -l)
+    if [[ $calls =~ ^$startup( $turn)+\ PeekMessageA\ IsWindow\ DestroyWindow\ ExitProcess$ ]] && [ "$first_frames" -eq 1 ]; then
+        pass "$program makes its calls in order under Wine ($(wc -w <<<"$calls") calls)"
+    else
+        fail "$program makes its calls in order under Wine" \
+            "calls: $(head -c 300 <<<"$calls") ... $(tail -c 200 <<<"$calls")"
+    fi
+done
+
+# --- Paced, idle behind another window, and back ------------------------------------------------
+
+# The wineserver of our own prefix: the one working in the prefix's server directory.
+prefix_server() {
+    local dir process
+    dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+    for process in $(pgrep wineserver); do
+        if [ "$(basename "$(readlink "/proc/$process/cwd")")" = "$dir" ]; then
+            echo "$process"
+            return
+        fi
+    done
+}
+
+# cpu_percent SECONDS PID...: the share of one core the processes take over the next SECONDS,
+# from the kernel's counts of their user and system time.
+cpu_ticks() {
+    local process total=0
+    for process in "$@"; do
+        total=$((total + $(awk '{ print $14 + $15 }' "/proc/$process/stat" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
+cpu_percent() {
+    local seconds=$1 before after
+    shift
+    before=$(cpu_ticks "$@")
+    sleep "$seconds"
+    after=$(cpu_ticks "$@")
+    echo $(((after - before) * 100 / (seconds * $(getconf CLK_TCK))))
+}
+
+# frames_a_second LOG SECONDS: the mean of what Wine's fps channel reports over the next SECONDS
+# (it reports about once a second, each report over the frames since the last).
+frames_a_second() {
+    local first
+    first=$(($(wc -l <"$1") + 1))
+    sleep "$2"
+    tail -n +"$first" "$1" | sed -n 's/.*trace:fps:.* approx \([0-9.]*\)fps.*/\1/p' |
+        awk '{ sum += $1; n++ } END { if (n > 0) printf "%.1f", sum / n }'
+}
+
+# A loop that spins takes most of a core; one that waits, a few per cent at most. The bound lies
+# far from both, so that a busy machine cannot fail it and a spinning loop cannot pass it.
+spinning=25
+for bits in $depths; do
+    program="plasma$bits.exe"
+    timeout 30 wineserver -w
+    WINEDEBUG=-all,+fps wine "$programs/$program" >"$work/$program.paced.log" 2>&1 &
+    pid=$!
+    window=$(desktop_window 320 200)
+    server=$(prefix_server)
+    if [ -z "$window" ] || [ -z "$server" ]; then
+        fail "$program under Wine's DirectDraw" "no 320 x 200 virtual desktop within 30 s, or no wineserver"
+        stop_program
+        continue
+    fi
+    sleep 1
+    fps=$(frames_a_second "$work/$program.paced.log" 4)
+    if [ -n "$fps" ] && awk -v fps="$fps" 'BEGIN { exit !(fps >= 58 && fps <= 62) }'; then
+        pass "$program draws 60 +- 2 frames a second under Wine's DirectDraw ($fps)"
+    else
+        fail "$program draws 60 +- 2 frames a second under Wine's DirectDraw" "${fps:-no fps reported}"
+    fi
+    cpu=$(cpu_percent 4 "$pid" "$server")
+    if [ "$cpu" -lt "$spinning" ]; then
+        pass "$program does not spin focused ($cpu % of a core with wineserver)"
+    else
+        fail "$program does not spin focused" "$cpu % of a core with wineserver"
+    fi
+
+    # Another Wine window takes the focus: Wine's DirectDraw gives the desktop its size back and
+    # minimizes the program.
+    WINEDEBUG=-all wine notepad >"$work/notepad.log" 2>&1 &
+    notepad=$!
+    if [ -z "$(desktop_window 640 480)" ]; then
+        fail "$program behind another window" "the desktop did not take its own size back within 30 s"
+        kill "$notepad" 2>/dev/null
+        stop_program
+        continue
+    fi
+    sleep 1
+    cpu=$(cpu_percent 4 "$pid" "$server")
+    if [ "$cpu" -lt "$spinning" ]; then
+        pass "$program does not spin behind another window ($cpu % of a core with wineserver)"
+    else
+        fail "$program does not spin behind another window" "$cpu % of a core with wineserver"
+    fi
+
+    # Closed, the other window gives the focus back to the program, still minimized.
+    xdotool mousemove --window "$window" 300 200
+    sleep 0.3
+    xdotool key alt+F4
+    for _ in $(seq 50); do
+        kill -0 "$notepad" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill "$notepad" 2>/dev/null
+    wait "$notepad" 2>/dev/null
+    window=$(desktop_window 320 200)
+    if [ -z "$window" ]; then
+        fail "$program comes back when the window over it closes" "no 320 x 200 desktop within 30 s"
+        stop_program
+        continue
+    fi
+    if frame=$(matched_frame "$window" "plasma$bits-back"); then
+        pass "$program comes back when the window over it closes (frame $(said "$frame"))"
+    else
+        fail "$program comes back when the window over it closes" "$frame"
+    fi
+    escape_ends "$window" "$program, back from behind another window," "$work/$program.paced.log"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
