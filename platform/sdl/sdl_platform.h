@@ -278,8 +278,17 @@ wl_display* OwnWaylandDisplay();
 wl_surface* ToplevelSurface();
 wl_shm* OwnWaylandShm();
 // The toplevel's size in device pixels, the size of the buffers shown on it; false before the
-// compositor has given it one. Also sets the surface's buffer scale for that size.
+// compositor has given it one. Also sets the surface's buffer scale, or where the compositor has
+// told a fractional scale, its viewport, for that size.
 bool ToplevelPixelSize(int& width, int& height);
+// How many device pixels a toplevel of that logical size has at a fractional scale of scale120
+// 120ths: the logical size times the scale, halves rounded away from zero (1067 logical columns at
+// 1.5 are 1601 device ones).
+constexpr SDL_Point DevicePixelSize(int logicalWidth, int logicalHeight, std::uint32_t scale120)
+{
+    return {static_cast<int>((static_cast<long long>(logicalWidth) * scale120 + 60) / 120),
+            static_cast<int>((static_cast<long long>(logicalHeight) * scale120 + 60) / 120)};
+}
 // Reads and handles what the compositor has sent, waiting for it at most that long (0: not at all);
 // true where anything came. A connection that has gone ends the process (WindowSystemLost).
 bool PumpOwnWayland(int timeoutMs);

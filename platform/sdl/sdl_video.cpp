@@ -96,12 +96,14 @@ const char* SdlDrivers(bool compositorFit)
 
 // The stand-in's own Wayland client, where Wayland is the driver wanted and the renderer route will
 // not be tried. compositorFit: whether the compositor has what a toplevel needs (xdg-shell, shared
-// memory), found by connecting to it; false where Wayland is not wanted.
+// memory), found by connecting to it; false where Wayland is not wanted. For tests and comparisons,
+// PLASMA_SDL_OWN_WAYLAND=0 leaves the window to SDL's Wayland driver, as where a GPU can draw.
 bool OpenOwnWaylandIfWanted(const char* requested, bool& compositorFit)
 {
     const bool wanted = requested != nullptr ? std::strcmp(requested, "wayland") == 0 : WaylandSocketExists();
     compositorFit = wanted && OpenOwnWayland();
-    if (!compositorFit || RendererMayOpen()) {
+    const char* own = std::getenv("PLASMA_SDL_OWN_WAYLAND");
+    if (!compositorFit || RendererMayOpen() || (own != nullptr && std::strcmp(own, "0") == 0)) {
         CloseOwnWayland();
         return false;
     }

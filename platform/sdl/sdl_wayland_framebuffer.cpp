@@ -3,11 +3,22 @@
 // surface: the stand-in's own toplevel (sdl_wayland_window.cpp), or SDL's where SDL's Wayland
 // driver runs for the renderer route and that route fell back. The compositor shows the pixels as
 // they are, also on a scaled output (the surface's buffer scale matches the size in pixels: set by
-// SDL on its surface, by ToplevelPixelSize on the own one).
+// SDL on its surface, by ToplevelPixelSize on the own one, which at a fractional scale sets the
+// surface's viewport instead).
+//
+// At a fractional scale SDL 2.26 sizes its surface by its own guess at the scale, from the output's
+// mode and its logical size, and keeps its own viewport on it: right where the logical size is
+// whole, a device row short where the compositor rounded it (1366 x 768 at 1.25 is 1093 x 614
+// logical; SDL's buffer is 1366 x 767, stretched over 768 rows). A surface takes one viewport and
+// one fractional-scale object, so on SDL's window the buffers go on a subsurface of our own, sized
+// by the scale the compositor prefers for it, over one black buffer on SDL's surface.
 #include "sdl_platform.h"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 
 #include <cerrno>
 #include <cstring>
@@ -53,10 +64,48 @@ struct WaylandState {
 };
 WaylandState Wayland;
 
-void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
+// On SDL's window, where the compositor offers fractional scales: the globals, bound on our queue,
+// our subsurface over SDL's surface with its scale object and viewport, and the black buffer on
+// SDL's surface under it.
+struct ScaledState {
+    wl_compositor* Compositor = nullptr;
+    wl_subcompositor* Subcompositor = nullptr;
+    wp_fractional_scale_manager_v1* Manager = nullptr;
+    wp_viewporter* Viewporter = nullptr;
+    wl_surface* Surface = nullptr; // null where the buffers go on the window's own surface
+    wl_subsurface* Subsurface = nullptr;
+    wp_fractional_scale_v1* Fractional = nullptr;
+    wp_viewport* Viewport = nullptr;
+    std::uint32_t Preferred = 0; // in 120ths; 0 until the compositor says
+    int ViewportWidth = 0;       // the destination last set
+    int ViewportHeight = 0;
+    ShmBuffer Backdrop;
+    int BackdropWidth = 0;
+    int BackdropHeight = 0;
+};
+ScaledState Scaled;
+
+template <typename Proxy>
+void Bind(Proxy*& global, wl_registry* registry, std::uint32_t name, const wl_interface& type, std::uint32_t offered,
+          std::uint32_t wanted)
 {
-    if (std::strcmp(interface, wl_shm_interface.name) == 0 && Wayland.Shm == nullptr) {
-        Wayland.Shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    if (global == nullptr) {
+        global = static_cast<Proxy*>(wl_registry_bind(registry, name, &type, offered < wanted ? offered : wanted));
+    }
+}
+
+void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
+{
+    if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        Bind(Wayland.Shm, registry, name, wl_shm_interface, version, 1);
+    } else if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        Bind(Scaled.Compositor, registry, name, wl_compositor_interface, version, 4);
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        Bind(Scaled.Subcompositor, registry, name, wl_subcompositor_interface, version, 1);
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+        Bind(Scaled.Manager, registry, name, wp_fractional_scale_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+        Bind(Scaled.Viewporter, registry, name, wp_viewporter_interface, version, 1);
     }
 }
 
@@ -86,24 +135,30 @@ void ForgetFrame()
     }
 }
 
+void FreeBuffer(ShmBuffer& buffer)
+{
+    if (buffer.Handle != nullptr) {
+        wl_buffer_destroy(buffer.Handle);
+    }
+    if (buffer.Memory != nullptr) {
+        munmap(buffer.Memory, buffer.Bytes);
+    }
+    buffer = ShmBuffer{};
+}
+
 void FreeBuffers()
 {
     for (ShmBuffer& buffer : Wayland.Buffers) {
-        if (buffer.Handle != nullptr) {
-            wl_buffer_destroy(buffer.Handle);
-        }
-        if (buffer.Memory != nullptr) {
-            munmap(buffer.Memory, buffer.Bytes);
-        }
-        buffer = ShmBuffer{};
+        FreeBuffer(buffer);
     }
     Wayland.Width = 0;
     Wayland.Height = 0;
     Wayland.Drawing = nullptr;
 }
 
-// Memory fresh from the kernel is zero: 0x00000000 is black in the buffers' format.
-bool MakeBuffer(ShmBuffer& buffer, int width, int height)
+// Memory fresh from the kernel is zero: 0x00000000 is black in the buffers' format. written: the
+// program draws into it (else only the compositor reads it, and it is left unmapped).
+bool MakeBuffer(ShmBuffer& buffer, int width, int height, bool written = true)
 {
     const int pitch = width * 4;
     buffer.Bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
@@ -117,11 +172,13 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
     }
     // Its pages all at once: a page at a time, as the first picture in it writes them, a buffer of
     // 1600 x 1200 takes some 9 ms, which the first frames would wait for.
-    buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
-    if (buffer.Memory == MAP_FAILED) {
-        buffer.Memory = nullptr;
-        close(file);
-        return false;
+    if (written) {
+        buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
+        if (buffer.Memory == MAP_FAILED) {
+            buffer.Memory = nullptr;
+            close(file);
+            return false;
+        }
     }
     wl_shm_pool* pool = wl_shm_create_pool(Wayland.Shm, file, static_cast<std::int32_t>(buffer.Bytes));
     buffer.Handle = wl_shm_pool_create_buffer(pool, 0, width, height, pitch, WL_SHM_FORMAT_XRGB8888);
@@ -133,7 +190,7 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height)
     return true;
 }
 
-ShmBuffer* FreeBuffer()
+ShmBuffer* UnusedBuffer()
 {
     for (ShmBuffer& buffer : Wayland.Buffers) {
         if (!buffer.Busy) {
@@ -174,6 +231,92 @@ void ReadReleases(int timeoutMs)
     DispatchReleases();
 }
 
+template <typename Proxy>
+void Destroy(Proxy*& proxy, void (*destroy)(Proxy*))
+{
+    if (proxy != nullptr) {
+        destroy(proxy);
+        proxy = nullptr;
+    }
+}
+
+void OnPreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t scale) { Scaled.Preferred = scale; }
+
+const wp_fractional_scale_v1_listener FractionalListener = {OnPreferredScale};
+
+void ReleaseScaled()
+{
+    FreeBuffer(Scaled.Backdrop);
+    Destroy(Scaled.Viewport, wp_viewport_destroy);
+    Destroy(Scaled.Fractional, wp_fractional_scale_v1_destroy);
+    Destroy(Scaled.Subsurface, wl_subsurface_destroy);
+    Destroy(Scaled.Surface, wl_surface_destroy);
+    Destroy(Scaled.Viewporter, wp_viewporter_destroy);
+    Destroy(Scaled.Manager, wp_fractional_scale_manager_v1_destroy);
+    Destroy(Scaled.Subcompositor, wl_subcompositor_destroy);
+    Destroy(Scaled.Compositor, wl_compositor_destroy);
+    Scaled = ScaledState{};
+}
+
+// Our subsurface over SDL's, where the compositor has all it takes; else the globals let go.
+void AttachScaled()
+{
+    if (Scaled.Compositor == nullptr || Scaled.Subcompositor == nullptr || Scaled.Manager == nullptr ||
+        Scaled.Viewporter == nullptr) {
+        ReleaseScaled();
+        return;
+    }
+    Scaled.Surface = wl_compositor_create_surface(Scaled.Compositor);
+    Scaled.Subsurface = wl_subcompositor_get_subsurface(Scaled.Subcompositor, Scaled.Surface, Wayland.Surface);
+    // Its pictures reach the screen as they are committed, not only with the window's commits.
+    wl_subsurface_set_desync(Scaled.Subsurface);
+    // Keys and the pointer stay the window's, where SDL hears them (and hides the pointer).
+    wl_region* none = wl_compositor_create_region(Scaled.Compositor);
+    wl_surface_set_input_region(Scaled.Surface, none);
+    wl_region_destroy(none);
+    Scaled.Fractional = wp_fractional_scale_manager_v1_get_fractional_scale(Scaled.Manager, Scaled.Surface);
+    wp_fractional_scale_v1_add_listener(Scaled.Fractional, &FractionalListener, nullptr);
+    Scaled.Viewport = wp_viewporter_get_viewport(Scaled.Viewporter, Scaled.Surface);
+}
+
+// SDL's surface gets a black buffer of the size SDL gives it, so that the window is shown, with ours
+// over it at the window's logical size; our buffers are as many device pixels as the preferred
+// scale gives, or of SDL's size until the compositor has told one.
+bool PlaceScaled(int& width, int& height)
+{
+    if (width != Scaled.BackdropWidth || height != Scaled.BackdropHeight) {
+        FreeBuffer(Scaled.Backdrop);
+        Scaled.BackdropWidth = 0;
+        Scaled.BackdropHeight = 0;
+        if (!MakeBuffer(Scaled.Backdrop, width, height, false)) {
+            FreeBuffer(Scaled.Backdrop);
+            return false;
+        }
+        Scaled.BackdropWidth = width;
+        Scaled.BackdropHeight = height;
+        wl_surface_attach(Wayland.Surface, Scaled.Backdrop.Handle, 0, 0);
+        wl_surface_damage(Wayland.Surface, 0, 0, width, height);
+        wl_surface_commit(Wayland.Surface);
+    }
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    SDL_GetWindowSize(Wayland.Window, &logicalWidth, &logicalHeight);
+    if (logicalWidth <= 0 || logicalHeight <= 0) {
+        return false;
+    }
+    if (logicalWidth != Scaled.ViewportWidth || logicalHeight != Scaled.ViewportHeight) {
+        wp_viewport_set_destination(Scaled.Viewport, logicalWidth, logicalHeight);
+        Scaled.ViewportWidth = logicalWidth;
+        Scaled.ViewportHeight = logicalHeight;
+    }
+    if (Scaled.Preferred != 0) {
+        const SDL_Point device = DevicePixelSize(logicalWidth, logicalHeight, Scaled.Preferred);
+        width = device.x;
+        height = device.y;
+    }
+    return true;
+}
+
 // The window's size in device pixels, the size the buffers take; false where it has none yet.
 bool BufferSize(int& width, int& height)
 {
@@ -181,8 +324,16 @@ bool BufferSize(int& width, int& height)
         return ToplevelPixelSize(width, height);
     }
     SDL_GetWindowSizeInPixels(Wayland.Window, &width, &height);
-    return width > 0 && height > 0;
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    // A preferred scale that came with the last reading of the connection.
+    DispatchReleases();
+    return Scaled.Surface == nullptr || PlaceScaled(width, height);
 }
+
+// Where the pictures go: our subsurface on SDL's window at a fractional scale, else the window's.
+wl_surface* PictureSurface() { return Scaled.Surface != nullptr ? Scaled.Surface : Wayland.Surface; }
 
 } // namespace
 
@@ -219,6 +370,7 @@ bool OpenWaylandFramebuffer(SDL_Window* window)
         CloseWaylandFramebuffer();
         return false;
     }
+    AttachScaled();
     return true;
 }
 
@@ -226,6 +378,7 @@ void CloseWaylandFramebuffer()
 {
     ForgetFrame();
     FreeBuffers();
+    ReleaseScaled();
     if (Wayland.Shm != nullptr && Wayland.OwnShm) {
         wl_shm_destroy(Wayland.Shm);
     }
@@ -252,14 +405,16 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
         }
         Wayland.Width = pixelsWide;
         Wayland.Height = pixelsHigh;
+        // Tests parse this line: keep its form.
+        Trace("Wayland buffers %dx%d", pixelsWide, pixelsHigh);
     }
     // Releases that the window system's reading of the connection has queued for us.
     DispatchReleases();
-    Wayland.Drawing = FreeBuffer();
+    Wayland.Drawing = UnusedBuffer();
     const std::int64_t deadline = NowMs() + ReleaseWaitMs;
     while (Wayland.Drawing == nullptr && NowMs() < deadline) {
         ReadReleases(static_cast<int>(deadline - NowMs()));
-        Wayland.Drawing = FreeBuffer();
+        Wayland.Drawing = UnusedBuffer();
     }
     if (Wayland.Drawing == nullptr) {
         // This picture is skipped; the compositor still shows the last one.
@@ -282,13 +437,14 @@ void ShowWaylandFramebuffer(bool black)
     Wayland.Drawing->Black = black;
     // The callback of this picture, not of one before it that the compositor may never show.
     ForgetFrame();
-    Wayland.Frame = wl_surface_frame(Wayland.Surface);
+    wl_surface* surface = PictureSurface();
+    Wayland.Frame = wl_surface_frame(surface);
     // Heard on our queue, also on SDL's surface.
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(Wayland.Frame), Wayland.Queue);
     wl_callback_add_listener(Wayland.Frame, &FrameListener, nullptr);
-    wl_surface_attach(Wayland.Surface, Wayland.Drawing->Handle, 0, 0);
-    wl_surface_damage(Wayland.Surface, 0, 0, Wayland.Width, Wayland.Height);
-    wl_surface_commit(Wayland.Surface);
+    wl_surface_attach(surface, Wayland.Drawing->Handle, 0, 0);
+    wl_surface_damage(surface, 0, 0, Wayland.Width, Wayland.Height);
+    wl_surface_commit(surface);
     if (wl_display_flush(Wayland.Display) < 0 && errno != EAGAIN) {
         Lost();
     }

@@ -7,10 +7,19 @@
 //
 // This is the one place that knows the connection's globals, the toplevel's surface and its size in
 // device pixels (ToplevelPixelSize), which the buffers take.
+//
+// On an output of a fractional scale a buffer of a whole-number scale is enlarged or shrunk by the
+// compositor, and the frame's sharp blocks come out smeared. A compositor that offers
+// wp_fractional_scale_v1 and wp_viewporter tells the surface the scale it prefers, in 120ths; the
+// buffers are then that many device pixels (the logical size times the scale, rounded half away
+// from zero, as that protocol has it for toplevels) and the viewport shows them at the logical
+// size, each buffer pixel on one device pixel.
 #include "sdl_platform.h"
 
 #include <wayland-client.h>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <cerrno>
@@ -48,6 +57,13 @@ struct Toplevel {
     int Height = 0;
     int BufferScale = 1; // set on the surface
     bool Resized = false; // since the last pump: the picture is to be drawn anew at the new size
+    // Where the compositor offers fractional scales: the surface's scale object and viewport, the
+    // scale it prefers in 120ths (0 until it has said) and the viewport's destination last set.
+    wp_fractional_scale_v1* Fractional = nullptr;
+    wp_viewport* Viewport = nullptr;
+    std::uint32_t PreferredScale = 0;
+    int ViewportWidth = 0;
+    int ViewportHeight = 0;
 };
 
 struct Connection {
@@ -56,6 +72,8 @@ struct Connection {
     wl_compositor* Compositor = nullptr;
     wl_shm* Shm = nullptr;
     xdg_wm_base* WmBase = nullptr;
+    wp_fractional_scale_manager_v1* FractionalScales = nullptr; // null where not offered
+    wp_viewporter* Viewporter = nullptr;
     Output Outputs[MostOutputs];
     Toplevel Window;
 };
@@ -108,6 +126,12 @@ void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && Own.WmBase == nullptr) {
         Own.WmBase = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
         xdg_wm_base_add_listener(Own.WmBase, &WmBaseListener, nullptr);
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 &&
+               Own.FractionalScales == nullptr) {
+        Own.FractionalScales = Bind<wp_fractional_scale_manager_v1>(registry, name, wp_fractional_scale_manager_v1_interface,
+                                                                    version, 1);
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && Own.Viewporter == nullptr) {
+        Own.Viewporter = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         BindSeat(registry, name, version);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
@@ -179,6 +203,18 @@ void OnToplevelConfigure(void*, xdg_toplevel*, std::int32_t width, std::int32_t 
 void OnToplevelClose(void*, xdg_toplevel*) { PostWindowMessage(Own.Window.Window, WM_CLOSE, 0, 0); }
 void OnToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
 void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+// A new preferred scale makes buffers of another size, as a new output scale does.
+void OnPreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t scale)
+{
+    Toplevel& window = Own.Window;
+    if (scale != window.PreferredScale) {
+        window.PreferredScale = scale;
+        window.Resized = true;
+    }
+}
+
+const wp_fractional_scale_v1_listener FractionalListener = {OnPreferredScale};
 
 const xdg_toplevel_listener ToplevelListener = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
                                                 OnToplevelCapabilities};
@@ -293,6 +329,12 @@ void CloseOwnWayland()
             wl_output_destroy(output.Handle);
         }
     }
+    if (Own.Viewporter != nullptr) {
+        wp_viewporter_destroy(Own.Viewporter);
+    }
+    if (Own.FractionalScales != nullptr) {
+        wp_fractional_scale_manager_v1_destroy(Own.FractionalScales);
+    }
     if (Own.WmBase != nullptr) {
         xdg_wm_base_destroy(Own.WmBase);
     }
@@ -329,6 +371,13 @@ bool CreateToplevel(HWND hwnd, const char* title)
     xdg_toplevel_add_listener(window.Shell, &ToplevelListener, nullptr);
     xdg_toplevel_set_title(window.Shell, title);
     xdg_toplevel_set_app_id(window.Shell, program_invocation_short_name);
+    // Both or neither: a preferred scale is of use only with a viewport to show the buffer at the
+    // logical size.
+    if (Own.FractionalScales != nullptr && Own.Viewporter != nullptr) {
+        window.Fractional = wp_fractional_scale_manager_v1_get_fractional_scale(Own.FractionalScales, window.Surface);
+        wp_fractional_scale_v1_add_listener(window.Fractional, &FractionalListener, nullptr);
+        window.Viewport = wp_viewporter_get_viewport(Own.Viewporter, window.Surface);
+    }
     return true;
 }
 
@@ -337,6 +386,10 @@ void DestroyToplevel()
     Toplevel& window = Own.Window;
     if (window.Window == NULL) {
         return;
+    }
+    if (window.Viewport != nullptr) {
+        wp_viewport_destroy(window.Viewport);
+        wp_fractional_scale_v1_destroy(window.Fractional);
     }
     xdg_toplevel_destroy(window.Shell);
     xdg_surface_destroy(window.Role);
@@ -408,6 +461,23 @@ bool ToplevelPixelSize(int& width, int& height)
     Toplevel& window = Own.Window;
     if (!window.Configured) {
         return false;
+    }
+    if (window.Viewport != nullptr && window.PreferredScale != 0) {
+        // The buffer's pixels are the device's, the viewport gives the surface its logical size,
+        // and the buffer scale stays 1, as the fractional scale's protocol asks.
+        if (window.BufferScale != 1) {
+            window.BufferScale = 1;
+            wl_surface_set_buffer_scale(window.Surface, 1);
+        }
+        if (window.Width != window.ViewportWidth || window.Height != window.ViewportHeight) {
+            window.ViewportWidth = window.Width;
+            window.ViewportHeight = window.Height;
+            wp_viewport_set_destination(window.Viewport, window.Width, window.Height);
+        }
+        const SDL_Point device = DevicePixelSize(window.Width, window.Height, window.PreferredScale);
+        width = device.x;
+        height = device.y;
+        return true;
     }
     // Each logical pixel a square of whole device pixels, as many as the output has to one.
     const int scale = OutputScale();

@@ -14,6 +14,12 @@
 #                  no XDG_RUNTIME_DIR, no DISPLAY and no SDL_VIDEODRIVER
 #   weston-fullscreen-shell
 #                  Weston with its fullscreen shell, which has no xdg-shell; no DISPLAY
+#   kwin-scaleS    KWin on its X11 back end in the same way, at the fractional output scale S (1.25,
+#   kwin-panelS    1.5), which it tells through wp_fractional_scale_v1; natively on Wayland. The case
+#                  gives the screen's size (a panel: 1366 x 768, whose logical size is rounded)
+#   weston-sdl-scale2, kwin-sdl-scaleS, kwin-sdl-panelS
+#                  the same, the window left to SDL's Wayland driver (PLASMA_SDL_OWN_WAYLAND=0), as
+#                  where a GPU can draw, instead of the stand-in's own client
 FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # weston.ini paints the desktop in this colour, so that its background can be told apart.
 BACKGROUND="48,96,160"
@@ -31,10 +37,11 @@ start_setup() {
         bare) ;;
         openbox) start_openbox ;;
         weston) start_weston "$1" 1 ;;
-        weston-scale2) start_weston "$1" 2 ;;
+        weston-scale2 | weston-sdl-scale2) start_weston "$1" 2 ;;
         xwayland | weston-session) start_weston "$1" 1 --xwayland ;;
         weston-absolute) start_weston "$1" 1 ;;
         weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
+        kwin-*) start_kwin "$1" "${SETUP##*[a-z]}" ;;
         *) fail "no set-up named $SETUP" ;;
     esac
     case "$SETUP" in
@@ -52,12 +59,15 @@ start_setup() {
             PROGRAM_ENV+=(-u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY="$WAYLAND_SOCKET")
             PROGRAM_ON=wayland
             ;;
-        weston*)
+        weston* | kwin*)
             # No DISPLAY at all: the program could not end up on the Xvfb by mistake.
             PROGRAM_ENV+=(-u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$WAYLAND_SOCKET")
             PROGRAM_ON=wayland
             ;;
         xwayland) PROGRAM_ENV+=(DISPLAY="$PROGRAM_DISPLAY") ;;
+    esac
+    case "$SETUP" in
+        *-sdl-*) PROGRAM_ENV+=(PLASMA_SDL_OWN_WAYLAND=0 PLASMA_SDL_TRACE=1) ;;
     esac
     if [ "$ROUTE" != default ]; then
         PROGRAM_ENV+=(PLASMA_SDL_ROUTE="$ROUTE" PLASMA_SDL_TRACE=1)
@@ -82,7 +92,7 @@ skip_without_gl() {
 # the Xvfb pointer's motion, not its place. Elsewhere the pointer stays where it is.
 point_at_picture() {
     case "$SETUP" in
-        weston* | xwayland) xdotool mousemove 0 0 mousemove "$((SCREEN_WIDTH / 2))" "$((SCREEN_HEIGHT / 2))" ;;
+        weston* | xwayland | kwin*) xdotool mousemove 0 0 mousemove "$((SCREEN_WIDTH / 2))" "$((SCREEN_HEIGHT / 2))" ;;
     esac
 }
 
@@ -154,3 +164,32 @@ start_weston() {
 }
 
 weston_shows_desktop() { [ "$(pixel_at 100 100)" = "$BACKGROUND" ]; }
+
+# start_kwin WIDTHxHEIGHT SCALE: KWin's output window fills the Xvfb's screen, WIDTH x HEIGHT device
+# pixels, which KWin makes of its logical size times the scale (rounded), so the logical size is
+# the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on such a panel.
+start_kwin() {
+    local width=${1%x*} height=${1#*x}
+    local logical_width logical_height
+    logical_width=$(awk -v n="$width" -v s="$2" 'BEGIN { printf "%d", n / s + 0.5 }')
+    logical_height=$(awk -v n="$height" -v s="$2" 'BEGIN { printf "%d", n / s + 0.5 }')
+    # What KWin writes (its settings, KDE's service cache) stays in the case's own folder.
+    export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
+        XDG_STATE_HOME="$WORK/state"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    WAYLAND_SOCKET=wayland-plasma
+    # Debian gives kwin_wayland a file capability, which a container's bounding set may lack; exec
+    # then fails ("Operation not permitted"). A copy has none, and needs none here.
+    cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland" || fail "no kwin_wayland"
+    "$WORK/kwin_wayland" --x11-display "$DISPLAY" --width "$logical_width" --height "$logical_height" --scale "$2" \
+        --socket="$WAYLAND_SOCKET" --no-lockscreen --no-global-shortcuts >"$WORK/kwin.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    wait_until 10 "KWin did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
+    wait_until 10 "KWin shows no output window" kwin_output_size
+    [ "$(kwin_output_size)" = "$1" ] || fail "KWin's output is $(kwin_output_size) device pixels, not $1"
+}
+
+# The size of KWin's output window on the Xvfb.
+kwin_output_size() {
+    xwininfo -root -children | sed -n 's/.*"KDE Wayland Compositor.*: ()  *\([0-9]*x[0-9]*\)+.*/\1/p' | grep .
+}

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end cases: the servers of their own set-up, the program under test,
 # screenshots. Every case is run as: CASE.sh PROGRAM SCREEN_MATCH X_TOOL [SETUP [ROUTE]]
-#   SETUP  bare (an Xvfb alone, the default), openbox, xwayland or one of Weston's (desktop.sh)
+#   SETUP  bare (an Xvfb alone, the default), openbox, xwayland, one of Weston's or one of KWin's
+#          (desktop.sh)
 #   ROUTE  the presenting route the stand-in is made to take: xrender, framebuffer or renderer;
 #          default (or none) leaves the choice to it
 set -u
@@ -18,7 +19,7 @@ ROUTE=${5:-default}
 # nothing they started outlives them). The X servers in them all have the same display numbers, so
 # the keymaps they compile, named after the display, go to a /var/lib/xkb of their own too.
 case "$SETUP" in
-    weston* | xwayland)
+    weston* | xwayland | kwin*)
         if [ -z "${PLASMA_E2E_PRIVATE:-}" ]; then
             as_root=()
             [ "$(id -u)" = 0 ] || as_root=(--map-root-user)
@@ -54,7 +55,7 @@ fail() {
         cat "$WORK/stderr" >&2
     fi
     local log
-    for log in weston.log openbox.log decoy_out; do
+    for log in weston.log kwin.log openbox.log decoy_out; do
         if [ -s "$WORK/$log" ]; then
             echo "--- the end of $log:" >&2
             tail -n 15 "$WORK/$log" >&2
