@@ -17,6 +17,8 @@
 #   kwin-scaleS    KWin on its X11 back end in the same way, at the fractional output scale S (1.25,
 #   kwin-panelS    1.5), which it tells through wp_fractional_scale_v1; natively on Wayland. The case
 #                  gives the screen's size (a panel: 1366 x 768, whose logical size is rounded)
+#   kwin-sessionS  that KWin with its XWayland, at the fractional output scale S, and the program told
+#                  of both displays as a desktop session tells it: it runs natively on Wayland
 #   weston-sdl-scale2, kwin-sdl-scaleS, kwin-sdl-panelS
 #                  the same, the window left to SDL's Wayland driver (PLASMA_SDL_OWN_WAYLAND=0), as
 #                  where a GPU can draw, instead of the stand-in's own client
@@ -41,11 +43,12 @@ start_setup() {
         xwayland | weston-session) start_weston "$1" 1 --xwayland ;;
         weston-absolute) start_weston "$1" 1 ;;
         weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
+        kwin-session*) start_kwin "$1" "${SETUP##*[a-z]}" --xwayland ;;
         kwin-*) start_kwin "$1" "${SETUP##*[a-z]}" ;;
         *) fail "no set-up named $SETUP" ;;
     esac
     case "$SETUP" in
-        weston-session)
+        weston-session | kwin-session*)
             PROGRAM_ENV+=(-u SDL_VIDEODRIVER DISPLAY="$PROGRAM_DISPLAY" WAYLAND_DISPLAY="$WAYLAND_SOCKET"
                 PLASMA_SDL_TRACE=1)
             PROGRAM_ON=wayland
@@ -165,9 +168,10 @@ start_weston() {
 
 weston_shows_desktop() { [ "$(pixel_at 100 100)" = "$BACKGROUND" ]; }
 
-# start_kwin WIDTHxHEIGHT SCALE: KWin's output window fills the Xvfb's screen, WIDTH x HEIGHT device
-# pixels, which KWin makes of its logical size times the scale (rounded), so the logical size is
-# the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on such a panel.
+# start_kwin WIDTHxHEIGHT SCALE [--xwayland]: KWin's output window fills the Xvfb's screen, WIDTH x
+# HEIGHT device pixels, which KWin makes of its logical size times the scale (rounded), so the
+# logical size is the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on
+# such a panel. With --xwayland, PROGRAM_DISPLAY is KWin's XWayland.
 start_kwin() {
     local width=${1%x*} height=${1#*x}
     local logical_width logical_height
@@ -182,11 +186,28 @@ start_kwin() {
     # then fails ("Operation not permitted"). A copy has none, and needs none here.
     cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland" || fail "no kwin_wayland"
     "$WORK/kwin_wayland" --x11-display "$DISPLAY" --width "$logical_width" --height "$logical_height" --scale "$2" \
-        --socket="$WAYLAND_SOCKET" --no-lockscreen --no-global-shortcuts >"$WORK/kwin.log" 2>&1 &
+        --socket="$WAYLAND_SOCKET" --no-lockscreen --no-global-shortcuts ${3:+"$3"} >"$WORK/kwin.log" 2>&1 &
     SERVER_PIDS+=($!)
     wait_until 10 "KWin did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
     wait_until 10 "KWin shows no output window" kwin_output_size
     [ "$(kwin_output_size)" = "$1" ] || fail "KWin's output is $(kwin_output_size) device pixels, not $1"
+    if [ "${3:-}" = --xwayland ]; then
+        # KWin takes the lowest display number free in this private /tmp for its XWayland: the
+        # socket there that is not the Xvfb's.
+        wait_until 10 "KWin started no XWayland" kwin_xwayland_display
+        PROGRAM_DISPLAY=$(kwin_xwayland_display)
+        wait_until 10 "KWin's XWayland on $PROGRAM_DISPLAY takes no client" env DISPLAY="$PROGRAM_DISPLAY" xdpyinfo
+    fi
+}
+
+kwin_xwayland_display() {
+    local socket
+    for socket in /tmp/.X11-unix/X*; do
+        [ -S "$socket" ] && [ ":${socket#/tmp/.X11-unix/X}" != "$DISPLAY" ] || continue
+        echo ":${socket#/tmp/.X11-unix/X}"
+        return 0
+    done
+    return 1
 }
 
 # The size of KWin's output window on the Xvfb.

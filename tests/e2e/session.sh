@@ -162,7 +162,7 @@ check_route() {
 # set-up expects: natively Wayland in a Wayland session, also with XWayland offered beside it.
 check_driver() {
     case "$SETUP" in
-        weston-session | weston-absolute) ;;
+        weston-session | weston-absolute | kwin-session*) ;;
         *) return 0 ;;
     esac
     local driver
