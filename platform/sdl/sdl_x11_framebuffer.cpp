@@ -11,8 +11,8 @@
 // colour, black where the palette has black.
 #include "sdl_platform.h"
 #include "sdl_x11_shm.h"
+#include "sdl_x11_window.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -49,18 +49,6 @@ struct X11FramebufferState {
     SDL_Rect Picture = {};
 };
 X11FramebufferState Fb;
-
-bool X11WindowOf(SDL_Window* window, Display*& connection, ::Window& x11Window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    connection = info.info.x11.display;
-    x11Window = info.info.x11.window;
-    return true;
-}
 
 int Bits(unsigned long mask) { return __builtin_popcountl(mask); }
 

@@ -14,6 +14,7 @@
 // window before it is mapped, where window managers read it; the window covers the screen by its own
 // position and size as well.
 #include "sdl_platform.h"
+#include "sdl_x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -25,9 +26,6 @@
 
 namespace sdl_platform {
 
-namespace {
-
-// The X11 connection and window behind an SDL window; false where it is no X11 window.
 bool X11WindowOf(SDL_Window* window, Display*& connection, ::Window& x11Window)
 {
     SDL_SysWMinfo info;
@@ -39,8 +37,6 @@ bool X11WindowOf(SDL_Window* window, Display*& connection, ::Window& x11Window)
     x11Window = info.info.x11.window;
     return true;
 }
-
-} // namespace
 
 void PreferScreenVisual()
 {

@@ -199,14 +199,7 @@ frame_on_screen() {
     echo "$seen"
 }
 
-# said FRAME...: the frames as a message gives them, "12, 64 or 192, 14".
-said() {
-    local frame out=
-    for frame in "$@"; do
-        out+="${out:+, }${frame// / or }"
-    done
-    echo "$out"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../said.sh"
 
 # shows_frame FRAME K: FRAME is frame K (and maybe others of the same picture).
 shows_frame() { case " $1 " in *" $2 "*) return 0 ;; esac; return 1; }

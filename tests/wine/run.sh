@@ -216,14 +216,7 @@ matched_frame() {
     return 1
 }
 
-# said FRAME...: frames as a message gives them, "12, 64 or 192, 14".
-said() {
-    local frame out=
-    for frame in "$@"; do
-        out+="${out:+, }${frame// / or }"
-    done
-    echo "$out"
-}
+. "$(dirname "$0")/../said.sh"
 
 # escape_ends WINDOW WHAT LOG: Esc makes the program (pid) end, and `wine` with 0.
 escape_ends() {
