@@ -1,5 +1,6 @@
 // The stand-in's one pass from the screen's memory to the words the X server or the GPU reads:
-// palette indexes at 8 bits, words as they are at 32, into memory of the frame's size.
+// palette indexes at 8 bits, words as they are at 32, into memory of the frame's size; and the
+// framebuffer route's scaling of the frame onto a large screen.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,6 +59,37 @@ void Convert(benchmark::State& state)
 BENCHMARK(Convert)->ArgNames({"bits", "cold"})->Args({8, 0})->Args({32, 0});
 // Filling the caches takes far longer than a conversion: a fixed count keeps the run short.
 BENCHMARK(Convert)->ArgNames({"bits", "cold"})->Args({8, 1})->Args({32, 1})->Iterations(200);
+
+// The framebuffer route's scaling onto a 1600 x 1200 screen, blocks of 5 x 6: one widened row
+// a source row, copied to the five below.
+void Scale(benchmark::State& state)
+{
+    const int depth = int(state.range(0));
+    const bool cold = state.range(1) != 0;
+    Fixture fixture(depth);
+    const Frame frame = {fixture.Pixels.data(), LONG(ModeWidth * (depth / 8)), depth, fixture.Palette};
+    constexpr int ScreenWidth = 1600;
+    constexpr int ScreenHeight = 1200;
+    std::vector<std::uint32_t> screen(std::size_t(ScreenWidth) * ScreenHeight);
+    MapScaling(ScreenWidth, ScreenHeight);
+    std::vector<std::uint8_t> other(cold ? 32u << 20 : 0);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64) {
+                other[i] = std::uint8_t(other[i] + 1);
+            }
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
+        DrawScaled(frame, reinterpret_cast<std::uint8_t*>(screen.data()), ScreenWidth * 4, nullptr);
+        benchmark::DoNotOptimize(screen[0]);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * ScreenWidth * ScreenHeight * 4);
+}
+BENCHMARK(Scale)->ArgNames({"bits", "cold"})->Args({8, 0})->Args({32, 0});
+BENCHMARK(Scale)->ArgNames({"bits", "cold"})->Args({8, 1})->Args({32, 1})->Iterations(200);
 
 } // namespace
 

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sdl_platform {
 
@@ -62,6 +67,33 @@ void WidenEvenly(const SourcePixel* source, Out* out, Convert convert)
         out += Repeat;
     }
 }
+
+#if defined(__SSE2__)
+// Words on the screen, at a whole scale: four source pixels at a time, their Repeat x 4 screen
+// pixels written as Repeat whole vectors, each shuffled out of the four, rather than a word at a
+// time. The K-th vector's lane J shows source pixel (4K + J) / Repeat.
+template <int Repeat, int K>
+constexpr int Spread = (4 * K / Repeat) | ((4 * K + 1) / Repeat) << 2 | ((4 * K + 2) / Repeat) << 4 |
+                       ((4 * K + 3) / Repeat) << 6;
+
+template <int Repeat, int... K>
+void SpreadFour(__m128i four, std::uint32_t* out, std::integer_sequence<int, K...>)
+{
+    (_mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * K), _mm_shuffle_epi32(four, Spread<Repeat, K>)), ...);
+}
+
+template <int Repeat, typename SourcePixel, typename Convert>
+void WidenEvenly(const SourcePixel* source, std::uint32_t* out, Convert convert)
+{
+    static_assert(Width % 4 == 0);
+    for (int x = 0; x < Width; x += 4) {
+        const __m128i four = _mm_set_epi32(static_cast<int>(convert(source[x + 3])), static_cast<int>(convert(source[x + 2])),
+                                           static_cast<int>(convert(source[x + 1])), static_cast<int>(convert(source[x])));
+        SpreadFour<Repeat>(four, out, std::make_integer_sequence<int, Repeat>{});
+        out += 4 * Repeat;
+    }
+}
+#endif
 
 template <typename SourcePixel, typename Out, typename Convert>
 void Widen(const SourcePixel* source, Out* out, Convert convert)

@@ -60,10 +60,12 @@ struct Case {
     int Height;
 };
 
-// Whole and uneven scales, bars at the sides and at top and bottom, more than six columns a pixel
-// (the widening without a constant count), and screens smaller than the mode.
+// Every whole scale of a constant count (1 to 6: 320 to 1920 columns, also beside bars), uneven
+// scales, bars at the sides and at top and bottom, more than six columns a pixel (the widening
+// without a constant count), and screens smaller than the mode.
 const Case Screens[] = {{1600, 1200}, {1920, 1080}, {1280, 1024}, {640, 480}, {320, 240}, {321, 241},
-                        {1366, 768},  {3840, 2160}, {2560, 1600}, {200, 150}, {1, 1}};
+                        {960, 720},   {1280, 720},  {1920, 1440}, {1366, 768}, {3840, 2160}, {2560, 1600},
+                        {200, 150},   {1, 1}};
 
 // Draws the frame on a screen of that size in the given format (null: 0x00RRGGBB) and compares.
 void Check(const TestFrame& source, const Case& screen, const SDL_PixelFormat* format)
