@@ -83,6 +83,9 @@ run_row() {
         fd-attach) inject=(-e "inject=sendmsg:signal=SIG$signal:when=1") ;;
         sysv-running) inject=("${NO_DESCRIPTORS[@]}") ;;
     esac
+    # The last row's trace goes first: the new program's redirection makes the file anew only once
+    # it runs, and until then the wait for its first frame would read the last program's lines.
+    rm -f "$WORK/stderr"
     if [ ${#inject[@]} -gt 0 ]; then
         program_env strace -f -qq -o /dev/null "${inject[@]}" "$PROGRAM" 2>"$WORK/stderr" &
         strace_pid=$!
