@@ -33,23 +33,35 @@ struct Fixture {
 };
 
 // Between frames the program sleeps and others run: with range(1), the caches are filled with
-// other memory before each conversion, as they are in the running program.
+// other memory before each pass, as they are in the running program.
+struct Caches {
+    std::vector<std::uint8_t> Other;
+
+    explicit Caches(bool cold) : Other(cold ? 32u << 20 : 0) {}
+    // Untimed.
+    void Empty(benchmark::State& state)
+    {
+        if (Other.empty()) {
+            return;
+        }
+        state.PauseTiming();
+        for (std::size_t i = 0; i < Other.size(); i += 64) {
+            Other[i] = std::uint8_t(Other[i] + 1);
+        }
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+    }
+};
+
 void Convert(benchmark::State& state)
 {
     const int depth = int(state.range(0));
     const bool cold = state.range(1) != 0;
     Fixture fixture(depth);
     const Frame frame = {fixture.Pixels.data(), LONG(ModeWidth * (depth / 8)), depth, fixture.Palette};
-    std::vector<std::uint8_t> other(cold ? 32u << 20 : 0);
+    Caches caches(cold);
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            for (std::size_t i = 0; i < other.size(); i += 64) {
-                other[i] = std::uint8_t(other[i] + 1);
-            }
-            benchmark::ClobberMemory();
-            state.ResumeTiming();
-        }
+        caches.Empty(state);
         CopyAsXrgb(frame, fixture.Target, ModeWidth * 4);
         benchmark::DoNotOptimize(fixture.Target[0]);
         benchmark::ClobberMemory();
@@ -72,16 +84,9 @@ void Scale(benchmark::State& state)
     constexpr int ScreenHeight = 1200;
     std::vector<std::uint32_t> screen(std::size_t(ScreenWidth) * ScreenHeight);
     MapScaling(ScreenWidth, ScreenHeight);
-    std::vector<std::uint8_t> other(cold ? 32u << 20 : 0);
+    Caches caches(cold);
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            for (std::size_t i = 0; i < other.size(); i += 64) {
-                other[i] = std::uint8_t(other[i] + 1);
-            }
-            benchmark::ClobberMemory();
-            state.ResumeTiming();
-        }
+        caches.Empty(state);
         DrawScaled(frame, reinterpret_cast<std::uint8_t*>(screen.data()), ScreenWidth * 4, nullptr);
         benchmark::DoNotOptimize(screen[0]);
         benchmark::ClobberMemory();
