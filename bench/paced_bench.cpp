@@ -6,13 +6,18 @@
 //                  socket to a peer process that answers at once: what the X RENDER route says
 //                  to the X server each frame (76 bytes out, 32 back);
 //   PacedRender    RenderFrame into screen-sized memory;
+//   PacedCopy      a plain copy of a frame's bytes into the same memory: the renderer's floor
+//                  on caches the sleep has emptied, as FrameCopy is plasma_bench's on warm ones;
 //   PacedFrame     the exchange and the frame together.
+// The wake-up is in every case; RenderFrame's own cost after a sleep is PacedRender - PacedSleep,
+// the floor's PacedCopy - PacedSleep.
 // The CPU column is the thread's CPU time an iteration, kernel time included, which is what the
 // kernel's scheduler statistics give display_fps.sh. Built once per depth (plasma_paced_bench8,
 // plasma_paced_bench32); a run takes 5 s a case.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -111,16 +116,22 @@ private:
     bool sent_ = false;
 };
 
+constexpr std::size_t FrameBytes = std::size_t(ScreenWidth) * ScreenHeight * sizeof(Pixel);
+
 // Screen-sized memory, rows back to back, as the X RENDER route's shared image has it.
 FrameTarget Screen()
 {
-    static std::vector<unsigned char> screen(std::size_t(ScreenWidth) * ScreenHeight * sizeof(Pixel));
+    static std::vector<unsigned char> screen(FrameBytes);
     return {screen.data(), std::int32_t(ScreenWidth * sizeof(Pixel))};
 }
 
-void Paced(benchmark::State& state, bool exchange, bool render)
+enum class Work { None, Render, Copy };
+
+void Paced(benchmark::State& state, bool exchange, Work work)
 {
     BuildTables();
+    std::vector<unsigned char> frame(FrameBytes);
+    RenderFrame({frame.data(), std::int32_t(ScreenWidth * sizeof(Pixel))});
     Peer peer;
     if (exchange && !peer.Ready()) {
         state.SkipWithError("no peer process");
@@ -134,8 +145,10 @@ void Paced(benchmark::State& state, bool exchange, bool render)
             state.SkipWithError("the peer stopped answering");
             return;
         }
-        if (render) {
+        if (work == Work::Render) {
             RenderFrame(target);
+        } else if (work == Work::Copy) {
+            std::memcpy(target.TopRow, frame.data(), FrameBytes);
         }
         benchmark::ClobberMemory();
     }
@@ -144,17 +157,20 @@ void Paced(benchmark::State& state, bool exchange, bool render)
 const bool Registered = [] {
     const struct {
         const char* name;
-        bool exchange, render;
+        bool exchange;
+        Work work;
     } cases[] = {
-        {"PacedSleep", false, false},
-        {"PacedExchange", true, false},
-        {"PacedRender", false, true},
-        {"PacedFrame", true, true},
+        {"PacedSleep", false, Work::None},
+        {"PacedExchange", true, Work::None},
+        {"PacedRender", false, Work::Render},
+        {"PacedCopy", false, Work::Copy},
+        {"PacedFrame", true, Work::Render},
     };
     for (const auto& c : cases) {
-        const bool exchange = c.exchange, render = c.render;
+        const bool exchange = c.exchange;
+        const Work work = c.work;
         benchmark::RegisterBenchmark((c.name + Depth).c_str(),
-                                     [=](benchmark::State& state) { Paced(state, exchange, render); })
+                                     [=](benchmark::State& state) { Paced(state, exchange, work); })
             ->Iterations(Frames)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -1,29 +1,45 @@
 #include "renderer.h"
 
-#include <cstddef>
-#include <cstring>
+#include <initializer_list>
 
+#include "row_copy.h"
 #include "tables.h"
 
 std::int32_t PhaseA;
 std::int32_t PhaseB;
 
-namespace {
+CopyRowsRoutine CopyRows = CopyRows128;
 
-// One row in fixed 64-byte blocks, which the compiler turns into straight-line vector moves: a
-// row is too short for a call into the C library's memcpy to pay off.
-void CopyRow(unsigned char* to, const Pixel* from)
+CopyRowsRoutine CopyRowsOfWidth(int bits)
 {
-    constexpr std::size_t RowBytes = ScreenWidth * sizeof(Pixel);
-    constexpr std::size_t Block = 64;
-    static_assert(RowBytes % Block == 0);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(from);
-    for (std::size_t i = 0; i < RowBytes; i += Block) {
-        std::memcpy(to + i, bytes + i, Block);
+    switch (bits) {
+    case 128:
+        return CopyRows128;
+#ifdef PLASMA_WIDE_MOVES
+    // The compiler's check asks the processor and whether the system saves the wide registers.
+    case 256:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? CopyRows256 : nullptr;
+    case 512:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") ? CopyRows512 : nullptr;
+#endif
+    default:
+        return nullptr;
     }
 }
 
-} // namespace
+void ChooseCopyRows()
+{
+    // The widest first: on the frame after a sleep the wider moves keep more of the table's lines
+    // on their way at once.
+    for (const int bits : {512, 256, 128}) {
+        if (const CopyRowsRoutine routine = CopyRowsOfWidth(bits)) {
+            CopyRows = routine;
+            return;
+        }
+    }
+}
 
 void RenderFrame(FrameTarget target)
 {
@@ -32,14 +48,15 @@ void RenderFrame(FrameTarget target)
     const std::uint32_t phaseB = static_cast<std::uint32_t>(PhaseB);
     const std::uint32_t waveB = static_cast<std::uint32_t>(WaveB[phaseB & 255]);
 
-    auto* const top = static_cast<unsigned char*>(target.TopRow);
+    // Row y starts at first-wave index a and second-wave index b = waveB - n: RowPixels[c][a].
+    const Pixel* rows[ScreenHeight];
     for (std::uint32_t y = 0; y < ScreenHeight; ++y) {
-        // Row y starts at first-wave index a and second-wave index b = waveB - n.
         const std::uint32_t n = ScreenHeight - y;
         const std::uint32_t a = static_cast<std::uint32_t>(WaveA[(phaseA - n) & 255]);
         const std::uint32_t c = (2 * a + waveB - n) & 255;
-        CopyRow(top + static_cast<std::ptrdiff_t>(y) * target.Pitch, &RowPixels[c][a]);
+        rows[y] = &RowPixels[c][a];
     }
+    CopyRows(target, rows);
 
     PhaseA = static_cast<std::int32_t>(phaseA + static_cast<std::uint32_t>(PhaseStepA));
     PhaseB = static_cast<std::int32_t>(phaseB + static_cast<std::uint32_t>(PhaseStepB));

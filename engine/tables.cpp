@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "row_copy.h"
+
 std::int32_t WaveA[TableSize];
 std::int32_t WaveB[TableSize];
 RampColor ColorRamp[TableSize];
@@ -84,4 +86,5 @@ void BuildTables()
         ColorRamp[i] = StoredColor<RampColor>(red[i], green[i], blue[i]);
     }
     BuildRowPixels();
+    ChooseCopyRows();
 }

@@ -34,5 +34,6 @@ extern RampColor ColorRamp[TableSize];
 inline constexpr int RowSpan = TableSize + ScreenWidth;
 extern Pixel RowPixels[TableSize][RowSpan];
 
-// Fills WaveA, WaveB and ColorRamp, then RowPixels from them. Called once at start-up.
+// Fills WaveA, WaveB and ColorRamp, then RowPixels from them, and picks the widest moves this
+// processor has for RenderFrame's copies of the rows. Called once at start-up.
 void BuildTables();

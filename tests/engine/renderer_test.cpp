@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "renderer.h"
+#include "row_copy.h"
 #include "tables.h"
 
 namespace {
@@ -57,19 +59,28 @@ protected:
         PhaseB = 0;
     }
 
-    // Draws one frame rows top-down (pitch > 0) or bottom-up (pitch < 0) and returns its pixels.
-    std::vector<Pixel> Draw(bool bottomUp = false)
+    // Draws one frame into rows `pitch` bytes apart, top-down (pitch > 0) or bottom-up (pitch < 0),
+    // the first row `offset` bytes into the memory, and returns its pixels.
+    std::vector<Pixel> Draw(int pitch = Pitch, int offset = 0)
     {
-        memory.assign(std::size_t(Pitch) * ScreenHeight, Sentinel);
-        unsigned char* top = memory.data() + (bottomUp ? std::size_t(Pitch) * (ScreenHeight - 1) : 0);
-        RenderFrame({top, bottomUp ? -Pitch : Pitch});
+        const int step = pitch < 0 ? -pitch : pitch;
+        memory.assign(std::size_t(offset) + std::size_t(step) * ScreenHeight, Sentinel);
+        unsigned char* const first = memory.data() + offset;
+        unsigned char* const top = first + (pitch < 0 ? std::size_t(step) * (ScreenHeight - 1) : 0);
+        RenderFrame({top, pitch});
 
         std::vector<Pixel> frame(ScreenWidth * ScreenHeight);
+        for (int i = 0; i < offset; ++i) {
+            if (memory[i] != Sentinel) {
+                ADD_FAILURE() << "byte " << i << " before the frame was written";
+                break;
+            }
+        }
         for (int y = 0; y < ScreenHeight; ++y) {
-            const int stored = bottomUp ? ScreenHeight - 1 - y : y;
-            const unsigned char* row = memory.data() + std::size_t(Pitch) * stored;
+            const int stored = pitch < 0 ? ScreenHeight - 1 - y : y;
+            const unsigned char* row = first + std::size_t(step) * stored;
             std::memcpy(&frame[y * ScreenWidth], row, RowBytes);
-            for (int i = RowBytes; i < Pitch; ++i) {
+            for (int i = RowBytes; i < step; ++i) {
                 if (row[i] != Sentinel) {
                     ADD_FAILURE() << "byte " << i << " of row " << y << " was written";
                     break;
@@ -132,7 +143,56 @@ TEST_F(Renderer, FirstFrameShowsBothEndsOfTheRamp)
 TEST_F(Renderer, NegativePitchDrawsTheSamePictureBottomUp)
 {
     SeekFrame(17);
-    EXPECT_EQ(Draw(true), OracleFrame(PhasesOfFrame(17).A, PhasesOfFrame(17).B));
+    EXPECT_EQ(Draw(-Pitch), OracleFrame(PhasesOfFrame(17).A, PhasesOfFrame(17).B));
+}
+
+// Every width of move this processor has draws every frame of the cycle exactly into screens of
+// every shape: rows back to back, with a gap, at odd addresses, bottom-up.
+TEST_F(Renderer, EveryMoveWidthDrawsEveryFrameAtEveryPitch)
+{
+    const struct {
+        int pitch, offset;
+    } screens[] = {
+        {RowBytes, 0}, {Pitch, 0}, {RowBytes + 3, 1}, {-Pitch, 0}, {-(RowBytes + 5), 7},
+    };
+    std::vector<int> widths;
+    for (const int bits : {128, 256, 512}) {
+        if (CopyRowsOfWidth(bits) != nullptr) {
+            widths.push_back(bits);
+        } else {
+            std::printf("no %d-bit moves on this processor or in this build\n", bits);
+        }
+    }
+    ASSERT_FALSE(widths.empty());
+    ASSERT_EQ(widths.front(), 128) << "every build has 16-byte moves";
+
+    const CopyRowsRoutine chosen = CopyRows;
+    for (int k = 0; k < 256; ++k) {
+        const FramePhases phases = PhasesOfFrame(k);
+        const std::vector<Pixel> expected = OracleFrame(phases.A, phases.B);
+        for (const int bits : widths) {
+            CopyRows = CopyRowsOfWidth(bits);
+            for (const auto& screen : screens) {
+                SeekFrame(k);
+                ASSERT_EQ(Draw(screen.pitch, screen.offset), expected)
+                    << "frame " << k << ", " << bits << "-bit moves, pitch " << screen.pitch << ", offset " << screen.offset;
+            }
+        }
+    }
+    CopyRows = chosen;
+}
+
+// The tables' set-up leaves the renderer on the widest moves the processor has, as the
+// processor itself reports them.
+TEST_F(Renderer, BuildTablesChoosesTheWidestMovesTheProcessorHas)
+{
+    int widest = 128;
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    widest = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 128;
+#endif
+    BuildTables();
+    EXPECT_EQ(CopyRows, CopyRowsOfWidth(widest)) << widest << "-bit moves expected";
 }
 
 TEST_F(Renderer, PhasesWrapAtTheLimitsOfTheirRange)
