@@ -10,7 +10,9 @@
 //                  on caches the sleep has emptied, as FrameCopy is plasma_bench's on warm ones;
 //   PacedFrame     the exchange and the frame together.
 // The wake-up is in every case; RenderFrame's own cost after a sleep is PacedRender - PacedSleep,
-// the floor's PacedCopy - PacedSleep.
+// the floor's PacedCopy - PacedSleep. The work_us counter is the same cost timed on its own, by
+// the clock around the frame's work: on a busy machine the wake-up's cost drifts between cases
+// by more than a frame's copy, and the difference of two cases with it.
 // The CPU column is the thread's CPU time an iteration, kernel time included, which is what the
 // kernel's scheduler statistics give display_fps.sh. Built once per depth (plasma_paced_bench8,
 // plasma_paced_bench32); a run takes 5 s a case.
@@ -139,19 +141,23 @@ void Paced(benchmark::State& state, bool exchange, Work work)
     }
     Refreshes refreshes;
     const FrameTarget target = Screen();
+    std::int64_t workNs = 0;
     for (auto _ : state) {
         refreshes.Wait();
         if (exchange && !peer.Exchange()) {
             state.SkipWithError("the peer stopped answering");
             return;
         }
+        const std::int64_t start = NowNs();
         if (work == Work::Render) {
             RenderFrame(target);
         } else if (work == Work::Copy) {
             std::memcpy(target.TopRow, frame.data(), FrameBytes);
         }
         benchmark::ClobberMemory();
+        workNs += NowNs() - start;
     }
+    state.counters["work_us"] = benchmark::Counter(double(workNs) / 1e3, benchmark::Counter::kAvgIterations);
 }
 
 const bool Registered = [] {

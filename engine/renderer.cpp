@@ -48,15 +48,7 @@ void RenderFrame(FrameTarget target)
     const std::uint32_t phaseB = static_cast<std::uint32_t>(PhaseB);
     const std::uint32_t waveB = static_cast<std::uint32_t>(WaveB[phaseB & 255]);
 
-    // Row y starts at first-wave index a and second-wave index b = waveB - n: RowPixels[c][a].
-    const Pixel* rows[ScreenHeight];
-    for (std::uint32_t y = 0; y < ScreenHeight; ++y) {
-        const std::uint32_t n = ScreenHeight - y;
-        const std::uint32_t a = static_cast<std::uint32_t>(WaveA[(phaseA - n) & 255]);
-        const std::uint32_t c = (2 * a + waveB - n) & 255;
-        rows[y] = &RowPixels[c][a];
-    }
-    CopyRows(target, rows);
+    CopyRows(target, phaseA, waveB);
 
     PhaseA = static_cast<std::int32_t>(phaseA + static_cast<std::uint32_t>(PhaseStepA));
     PhaseB = static_cast<std::int32_t>(phaseB + static_cast<std::uint32_t>(PhaseStepB));

@@ -4,7 +4,7 @@
 
 #include "row_copy_walk.h"
 
-void CopyRows128(FrameTarget target, const Pixel* const* rows)
+void CopyRows128(FrameTarget target, std::uint32_t phaseA, std::uint32_t waveB)
 {
-    CopyRowsWith<16>(target, rows, [](unsigned char* to, const unsigned char* from) { std::memcpy(to, from, 16); });
+    CopyRowsWith<16>(target, phaseA, waveB, [](unsigned char* to, const unsigned char* from) { std::memcpy(to, from, 16); });
 }

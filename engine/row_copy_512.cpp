@@ -4,9 +4,9 @@
 
 #include "row_copy_walk.h"
 
-void CopyRows512(FrameTarget target, const Pixel* const* rows)
+void CopyRows512(FrameTarget target, std::uint32_t phaseA, std::uint32_t waveB)
 {
-    CopyRowsWith<64>(target, rows, [](unsigned char* to, const unsigned char* from) {
+    CopyRowsWith<64>(target, phaseA, waveB, [](unsigned char* to, const unsigned char* from) {
         _mm512_storeu_si512(to, _mm512_loadu_si512(from));
     });
 }
