@@ -78,9 +78,16 @@ xvfb_pid=
 openbox_pid=
 prefix=
 cleanup() {
-    # Only the wineserver of our own prefix.
+    # Only the wineserver of our own prefix. Now and then Wine's services (services.exe, rpcss.exe,
+    # winedevice.exe, explorer.exe) outlive the wineserver they were started by: whatever still
+    # runs in our prefix is ended too, by its process id.
     if [ -n "$prefix" ]; then
         WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+        for process in $(pgrep -u "$(id -u)" -d ' ' .); do
+            if tr '\0' '\n' <"/proc/$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+                kill -9 "$process" 2>/dev/null
+            fi
+        done
     fi
     if [ -n "$openbox_pid" ]; then
         kill "$openbox_pid" 2>/dev/null
