@@ -13,6 +13,12 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     CreateMainWindow(hInstance);
     OpenDisplay();
     ShowWindow(MainWindow, nCmdShow);
+    // The focus was given while the window was still hidden. Wine in a virtual desktop hands its
+    // X window the keyboard only when the focus moves to it, which fails for a window not yet
+    // mapped, and never again once it is: Esc would then go to whatever lies under the pointer.
+    // Taken away and given back now that the window is on the screen, the focus moves for real.
+    SetFocus(NULL);
+    SetFocus(MainWindow);
     BuildTables();
     if constexpr (BitsPerPixel == 8) {
         InstallPalette();

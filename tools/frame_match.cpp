@@ -91,21 +91,23 @@ struct Seen {
     std::vector<bool> Known;
 };
 
-// The colours that the picture shows in the middles of the blocks, or false with the reason in
-// `why`. Outside the frame's place the picture must be black, but where it is covered.
+// The colours that the picture shows in the middles of the blocks. Outside the frame's place the
+// picture must be black, but where it is covered: else false, with the first pixel that is not in
+// `why`, and the colours are read all the same, so that the nearest frame can still be named.
 bool ReadColours(const Reading& reading, Seen& seen, std::string& why)
 {
     const auto [left, top, width, height] = reading.Place;
     const PpmImage& shot = reading.Shot;
-    for (int y = 0; y < shot.Height; ++y) {
-        for (int x = 0; x < shot.Width; ++x) {
+    bool black = true;
+    for (int y = 0; y < shot.Height && black; ++y) {
+        for (int x = 0; x < shot.Width && black; ++x) {
             const bool inside = x >= left && x < left + width && y >= top && y < top + height;
             if (!inside && !reading.Cover.Contains(x, y) && !(At(shot, x, y) == Rgb{0, 0, 0})) {
                 char text[120];
                 std::snprintf(text, sizeof text, "not black outside the %dx%d picture at %d,%d: %s", width, height,
                               x, y, Describe(At(shot, x, y)).c_str());
                 why = text;
-                return false;
+                black = false;
             }
         }
     }
@@ -121,7 +123,7 @@ bool ReadColours(const Reading& reading, Seen& seen, std::string& why)
             }
         }
     }
-    return true;
+    return black;
 }
 
 // Whether every pixel of the frame's place (but the covered ones) is what the programs show of the
@@ -167,9 +169,8 @@ Found Find(const Reading& reading)
 {
     Found found;
     Seen seen;
-    if (!ReadColours(reading, seen, found.Why)) {
-        return found;
-    }
+    // A picture whose bars are not black shows no frame, but the nearest is still looked for.
+    const bool black = ReadColours(reading, seen, found.Why);
     std::size_t nearestMismatches = seen.Colours.size() + 1;
     int nearestFrame = 0;
     std::string misplaced; // why the first frame read in the middles of the blocks is not shown
@@ -180,7 +181,7 @@ Found Find(const Reading& reading)
             mismatches += !seen.Known[i] || seen.Colours[i] == frame[i] ? 0 : 1;
         }
         std::string why;
-        const bool shown = mismatches == 0 && ShowsFrame(reading, frame, k, why);
+        const bool shown = black && mismatches == 0 && ShowsFrame(reading, frame, k, why);
         if (misplaced.empty()) {
             misplaced = why;
         }
@@ -193,7 +194,7 @@ Found Find(const Reading& reading)
             found.Nearest = std::move(frame);
         }
     }
-    if (!found.Frames.empty()) {
+    if (!found.Frames.empty() || !black) {
         return found;
     }
     if (!misplaced.empty()) {

@@ -2,6 +2,7 @@
 // import serveFolder; `node tools/static_server.mjs FOLDER [PORT]` serves until stopped, on an
 // OS-chosen port unless one is given, and prints the address.
 import { createServer } from 'node:http';
+import { statSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -48,12 +49,30 @@ export function serveFolder(folder, port = 0) {
     });
 }
 
+// The command line's mistakes end it with 2 and its server's with 1, each in one line.
+function stop(code, message) {
+    console.error(message);
+    process.exit(code);
+}
+
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-    const [folder, port] = process.argv.slice(2);
-    if (!folder) {
-        console.error('usage: node tools/static_server.mjs FOLDER [PORT]');
-        process.exit(2);
+    const usage = 'usage: node tools/static_server.mjs FOLDER [PORT]';
+    const [folder, port = '0', ...rest] = process.argv.slice(2);
+    if (!folder || rest.length > 0) {
+        stop(2, usage);
     }
-    const { url } = await serveFolder(folder, Number(port ?? 0));
-    console.log(`Serving ${folder} at ${url} (Ctrl-C stops it)`);
+    if (!statSync(folder, { throwIfNoEntry: false })?.isDirectory()) {
+        stop(2, `${folder} is not a folder (build the page first: cmake --build --preset web)`);
+    }
+    if (!/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) {
+        stop(2, `"${port}" is not a port: give a whole number from 1 to 65535, or none for one the system picks`);
+    }
+    try {
+        const { url } = await serveFolder(folder, Number(port));
+        console.log(`Serving ${folder} at ${url} (Ctrl-C stops it)`);
+    } catch (error) {
+        stop(1, error.code === 'EADDRINUSE'
+            ? `Port ${port} on 127.0.0.1 is in use: give another, or none for one the system picks`
+            : `Cannot serve on 127.0.0.1:${port}: ${error.message}`);
+    }
 }

@@ -154,7 +154,8 @@ BOOL WINAPI IsWindow(HWND hWnd);
 // Shows or hides the window (SW_RESTORE: a minimized window back at its size); TRUE if it was
 // visible before.
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
-// Gives the keyboard focus to the window; returns the window that had it.
+// Gives the keyboard focus to the window; returns the window that had it. With NULL, no window
+// has the focus and keystrokes are ignored until one is given it again.
 HWND WINAPI SetFocus(HWND hWnd);
 // The window that has the keyboard focus, NULL while the program has none.
 HWND WINAPI GetFocus();

@@ -35,6 +35,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         FocusWindow = hwnd;
+        FocusDropped = false;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (FocusWindow == hwnd) {
@@ -56,7 +57,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
 void HandleKeyDown(const SDL_KeyboardEvent& event)
 {
     const WPARAM key = VirtualKeyOf(event.keysym);
-    if (key == 0) {
+    if (key == 0 || FocusDropped) {
         return;
     }
     HWND hwnd = HandleOfSdlWindow(event.windowID);

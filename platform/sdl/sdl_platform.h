@@ -70,6 +70,9 @@ Window* FindWindow(HWND hwnd);
 HWND HandleOfSdlWindow(Uint32 sdlWindowId);
 // The window that has the keyboard focus, as the window system last reported it.
 extern HWND FocusWindow;
+// Set by SetFocus(NULL): GetFocus answers NULL and keys are dropped until the program gives a
+// window the focus again or the window system gives it one.
+extern bool FocusDropped;
 // Applies the ShowCursor count to SDL once video is open.
 void ApplyCursor();
 // On X11 (sdl_x11_window.cpp): before video opens, asks SDL for windows of the screen's own visual;

@@ -160,6 +160,7 @@ void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface* surface, wl
     TheSeat.Focus = surface;
     if (const HWND hwnd = WindowOf(surface)) {
         FocusWindow = hwnd;
+        FocusDropped = false;
     }
 }
 
@@ -177,7 +178,7 @@ void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface* surface)
 void OnKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t code, std::uint32_t state)
 {
     const HWND hwnd = WindowOf(TheSeat.Focus);
-    if (hwnd == NULL || state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    if (hwnd == NULL || state != WL_KEYBOARD_KEY_STATE_PRESSED || FocusDropped) {
         return;
     }
     const SDL_Keysym key = KeysymOf(code);

@@ -9,6 +9,7 @@
 namespace sdl_platform {
 
 HWND FocusWindow = NULL;
+bool FocusDropped = false;
 
 namespace {
 
@@ -186,11 +187,17 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 
 HWND WINAPI SetFocus(HWND hWnd)
 {
-    const HWND previous = FocusWindow;
+    const HWND previous = GetFocus();
+    if (hWnd == NULL) {
+        // The desktop's keyboard stays where it is; the program only stops hearing it.
+        FocusDropped = true;
+        return previous;
+    }
     Window* window = FindWindow(hWnd);
     if (window == nullptr) {
         return NULL;
     }
+    FocusDropped = false;
     FocusWanted = hWnd;
     // A hidden window cannot hold the keyboard; it takes it when it is shown.
     if (window->Visible && Displayed(*window)) {
@@ -199,7 +206,7 @@ HWND WINAPI SetFocus(HWND hWnd)
     return previous;
 }
 
-HWND WINAPI GetFocus() { return FocusWindow; }
+HWND WINAPI GetFocus() { return FocusDropped ? NULL : FocusWindow; }
 
 BOOL WINAPI IsIconic(HWND hWnd)
 {

@@ -33,6 +33,9 @@ std::vector<std::string> StartUpCalls()
         "ddraw->CreateSurface({dwSize=" + std::to_string(sizeof(DDSURFACEDESC)) +
             ",dwFlags=0x1,dwCaps=0x200},out,NULL)",
         "ShowWindow(hwnd1,10)",
+        // Given again to the shown window, where the first one went to a hidden one.
+        "SetFocus(NULL)",
+        "SetFocus(hwnd1)",
     };
     if (BitsPerPixel == 8) {
         calls.push_back("ddraw->CreatePalette(0x44,entries,out,NULL)");

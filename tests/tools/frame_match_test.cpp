@@ -263,9 +263,11 @@ struct Fault {
     const char* Name;
     PpmImage (*Make)();
     const char* Said; // what the tool says of it
+    int Nearest;      // the frame it writes as the nearest
 };
 
-// Pictures the programs would not show.
+// Pictures the programs would not show, and the nearest frame of each, which the tool writes out
+// whatever made it refuse the picture.
 const Fault Faults[] = {
     // The blocks where the top edge of each screen row, not its centre, falls: rows 1 and 2 show
     // frame rows 0 and 1, not 1 and 2.
@@ -275,7 +277,7 @@ const Fault Faults[] = {
          Draw(image, Frame(5), 0, 0, 320, 240, [](int x, int y, int, int h) { return At{x, y * ScreenHeight / h}; });
          return image;
      },
-     "no frame matches; the nearest, frame 5,"},
+     "no frame matches; the nearest, frame 5,", 5},
     // Every column whose centre lies on an edge shows the frame pixel before it, and one more that
     // is not on an edge does too: picture column 23, the second of frame column 5 (22 is on an edge).
     {"ColumnNotOnAnEdgeShowsThePixelBefore_1920x1080",
@@ -286,7 +288,7 @@ const Fault Faults[] = {
          });
          return image;
      },
-     "frame 99 in the middles of the blocks, but not where the programs put its pixels: "},
+     "frame 99 in the middles of the blocks, but not where the programs put its pixels: ", 99},
     // One frame pixel of another colour, one of those shown by two rows.
     {"OnePixelOff_320x240",
      [] {
@@ -299,14 +301,26 @@ const Fault Faults[] = {
          Put(image, 17, y + 1, {255, 255, 255});
          return image;
      },
-     "no frame matches; the nearest, frame 5, differs in 1 of 64000 pixels, the first at 17,"},
+     "no frame matches; the nearest, frame 5, differs in 1 of 64000 pixels, the first at 17,", 5},
     {"BarNotBlack_321x241",
      [] {
          PpmImage image = Screen(201, 321, 241, Sampler::Exact);
          Put(image, 200, 240, {0, 0, 1});
          return image;
      },
-     "not black outside the 321x240 picture at 200,240"},
+     "not black outside the 321x240 picture at 200,240", 201},
+    // Another window, not left out with --except, over the bar and the picture's left edge.
+    {"WindowOverTheBarAndThePicture_1920x1080",
+     [] {
+         PpmImage image = Screen(99, 1920, 1080, Sampler::Exact);
+         for (int y = 100; y < 200; ++y) {
+             for (int x = 200; x < 300; ++x) {
+                 Put(image, x, y, {255, 255, 255});
+             }
+         }
+         return image;
+     },
+     "not black outside the 1440x1080 picture at 200,100", 99},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)
@@ -320,11 +334,25 @@ TEST_P(NotShownByTheProgramsRule, IsRefused)
 {
     const Fault& fault = GetParam();
     const PpmImage picture = fault.Make();
+    const PpmImage nearest = Scaled(fault.Nearest, 1, 1);
+    const std::string nearestPath = ::testing::TempDir() + "NotShownByTheProgramsRule." + fault.Name + ".nearest.ppm";
     for (const char* tool : Tools) {
-        const Answer answer = Match(tool, picture);
+        std::remove(nearestPath.c_str());
+        const Answer answer = Match(tool, picture, nearestPath);
         EXPECT_EQ(answer.Code, 1) << tool << ": " << answer.Said;
         EXPECT_NE(answer.Said.find(fault.Said), std::string::npos) << tool << ": " << answer.Said;
+        PpmImage written;
+        std::string error;
+        if (!ReadPpm(nearestPath.c_str(), written, error)) {
+            ADD_FAILURE() << tool << " wrote no nearest frame: " << nearestPath << " " << error;
+            continue;
+        }
+        EXPECT_TRUE(written.Width == nearest.Width && written.Height == nearest.Height &&
+                    written.Samples == nearest.Samples)
+            << tool << ": the nearest frame written, " << written.Width << " x " << written.Height
+            << ", is not frame " << fault.Nearest;
     }
+    std::remove(nearestPath.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameMatch, NotShownByTheProgramsRule, ::testing::ValuesIn(Faults),

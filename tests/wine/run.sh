@@ -8,7 +8,8 @@
 #     memcpy, memset, sin and cos are right there;
 #   - under Wine, in an Xvfb of their own and a fresh prefix with a virtual desktop, each shows
 #     one of the engine's 256 frames exactly, in the same colours at both depths, animates, and
-#     ends with exit code 0 on Esc; and plasma32.exe does so through `wine explorer /desktop=`;
+#     ends with exit code 0 on Esc pressed with the pointer away from it; and plasma32.exe does so
+#     through `wine explorer /desktop=`; and by both routes under openbox;
 #   - under Wine, the calls each makes into the system's DLLs (Wine's relay channel) are the
 #     start-up's in order, then turns of the main loop, then the shutdown's;
 #   - under Wine's DirectDraw, whose vertical-blank wait returns at once, each draws 60 +- 2 frames
@@ -41,7 +42,7 @@ pass() { echo "PASS $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
 . "$(dirname "$0")/wine_desktop.sh"
 
-for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import; do
+for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import openbox wmctrl xprop xwininfo; do
     if ! command -v "$tool" >/dev/null; then
         echo "missing tool: $tool" >&2
         echo "0 passed, 1 failed"
@@ -74,11 +75,23 @@ work=$(mktemp -d)
 output="$win/wine-test-output"
 rm -rf "$output"
 xvfb_pid=
+openbox_pid=
 prefix=
 cleanup() {
-    # Only the wineserver of our own prefix.
+    # Only the wineserver of our own prefix. Now and then Wine's services (services.exe, rpcss.exe,
+    # winedevice.exe, explorer.exe) outlive the wineserver they were started by: whatever still
+    # runs in our prefix is ended too, by its process id.
     if [ -n "$prefix" ]; then
         WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+        for process in $(pgrep -u "$(id -u)" -d ' ' .); do
+            if tr '\0' '\n' <"/proc/$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+                kill -9 "$process" 2>/dev/null
+            fi
+        done
+    fi
+    if [ -n "$openbox_pid" ]; then
+        kill "$openbox_pid" 2>/dev/null
+        wait "$openbox_pid" 2>/dev/null
     fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
@@ -218,10 +231,16 @@ matched_frame() {
 
 . "$(dirname "$0")/../said.sh"
 
-# escape_ends WINDOW WHAT LOG: Esc makes the program (pid) end, and `wine` with 0.
+# escape_ends WINDOW WHAT LOG [over]: Esc makes the program (pid) end, and `wine` with 0. The
+# pointer is put in the screen's far corner first: without the X input focus on its own window, the
+# program would hear the keyboard only while the pointer is over it. With "over" the pointer is put
+# over the picture instead, for where Wine leaves the X focus on its desktop window.
 escape_ends() {
-    # Keyboard input goes to the window under the pointer.
-    xdotool mousemove --window "$1" 160 100
+    if [ "${4:-}" = over ]; then
+        xdotool mousemove --window "$1" 160 100
+    else
+        xdotool mousemove 1023 767
+    fi
     sleep 0.5
     xdotool key Escape
     for _ in $(seq 150); do
@@ -296,6 +315,46 @@ else
     stop_program
 fi
 
+# --- Under a window manager ---------------------------------------------------------------------
+
+# openbox on the same X server, by both routes: the virtual desktop is then a window it manages,
+# which it gives the X input focus when it appears, before the program's window is there. Esc must
+# still end the program with the pointer away from it, without a click.
+openbox --config-file "$(dirname "$0")/../e2e/openbox.xml" >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 50); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.2
+done
+if ! wmctrl -m >/dev/null 2>&1; then
+    fail "under openbox" "openbox did not start within 10 s: $(head -c 300 "$work/openbox.log")"
+else
+    for route in prefix explorer; do
+        timeout 30 wineserver -w
+        if [ $route = prefix ]; then
+            what="plasma32.exe under openbox" name=Default
+            wine "$programs/plasma32.exe" >"$work/openbox-$route.log" 2>&1 &
+        else
+            what="plasma32.exe through explorer /desktop= under openbox" name=plasma
+            wine explorer /desktop=plasma,640x480 "$programs/plasma32.exe" >"$work/openbox-$route.log" 2>&1 &
+        fi
+        pid=$!
+        window=$(desktop_window 320 200 $name)
+        if [ -z "$window" ]; then
+            fail "$what ends with 0 on Esc" "no 320 x 200 desktop \"$name\" within 30 s"
+            stop_program
+            continue
+        fi
+        at=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ',')
+        echo "     $what: the desktop at ${at%,}, its frame $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.* = //') (left, right, top, bottom)"
+        sleep 1
+        escape_ends "$window" "$what" "$work/openbox-$route.log"
+    done
+fi
+kill "$openbox_pid" 2>/dev/null
+wait "$openbox_pid" 2>/dev/null
+openbox_pid=
+
 # --- The calls under Wine -----------------------------------------------------------------------
 
 # Wine's relay channel logs each call into a DLL with the thread that made it and the address it
@@ -305,7 +364,7 @@ fi
 # then turns of the loop: each a look at the queue, then a message handled, or the focus asked
 # for and then the wait behind another window, the timing of the first frames (the counter's
 # rate once) or the loop's own pacing; and at the end the shutdown.
-startup="GetModuleHandleA GetStockObject RegisterClassExA CreateWindowExA SetFocus ShowCursor DirectDrawCreate ShowWindow"
+startup="GetModuleHandleA GetStockObject RegisterClassExA CreateWindowExA SetFocus ShowCursor DirectDrawCreate ShowWindow SetFocus SetFocus"
 turn="PeekMessageA( TranslateMessage DispatchMessageA| GetFocus( WaitMessage|( QueryPerformanceFrequency)?( QueryPerformanceCounter){1,2}( MsgWaitForMultipleObjects)?)?)"
 for bits in $depths; do
     program="plasma$bits.exe"
@@ -380,6 +439,9 @@ for bits in $depths; do
         stop_program
         continue
     fi
+    # When the other window below has closed, Wine 8.0 leaves the X input focus on its desktop
+    # window, not the program's: the program hears the keyboard again only through the pointer.
+    xdotool mousemove --window "$window" 160 100
     sleep 1
     fps=$(frames_a_second "$work/$program.paced.log" 4)
     if [ -n "$fps" ] && awk -v fps="$fps" 'BEGIN { exit !(fps >= 58 && fps <= 62) }'; then
@@ -433,7 +495,7 @@ for bits in $depths; do
     else
         fail "$program comes back when the window over it closes" "$frame"
     fi
-    escape_ends "$window" "$program, back from behind another window," "$work/$program.paced.log"
+    escape_ends "$window" "$program, back from behind another window," "$work/$program.paced.log" over
 done
 
 echo "$passed passed, $failed failed"
