@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // connection. Here the window is surely gone before such an event is sent: the error the server
 // answers with must not reach the handler in place before (Xlib's, which ends the program), while an error
 // of any other request still must.
-#include "sdl_x11_errors.h"
+#include "x11/errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

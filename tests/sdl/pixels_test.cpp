@@ -2,7 +2,7 @@
 // the palette at 8 bits, as it is at 32, with stores that pass the caches where the target allows
 // and plain ones elsewhere. Every word is checked against the rule, and the bytes between rows
 // stay as they were.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <gtest/gtest.h>
 

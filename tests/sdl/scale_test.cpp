@@ -1,7 +1,7 @@
 // DrawScaled widens rows by repeat counts and copies rows; here every screen pixel is checked
 // against the rule itself: screen pixel d of the picture shows source pixel ((2d + 1) * 320) /
 // (2 * picture width), alike for rows, and nothing outside the picture is written.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // preferred scale (in 120ths) makes of a logical size, halves rounded away from zero as the
 // protocol says for toplevels, and where the picture then lies in them. Every buffer pixel is one
 // device pixel, so a picture placed in the buffer is placed on the device's pixels.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <gtest/gtest.h>
 

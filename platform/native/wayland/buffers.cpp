@@ -12,7 +12,7 @@
 // logical; SDL's buffer is 1366 x 767, stretched over 768 rows). A surface takes one viewport and
 // one fractional-scale object, so on SDL's window the buffers go on a subsurface of our own, sized
 // by the scale the compositor prefers for it, over one black buffer on SDL's surface.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>

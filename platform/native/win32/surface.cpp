@@ -1,6 +1,6 @@
 // The primary surface, which lends out the memory of the mode and shows it when it is handed
 // back, and the palette through which 8-bit surfaces show their indexes.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cstring>
 

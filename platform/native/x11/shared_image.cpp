@@ -7,7 +7,7 @@
 // while anyone has it attached, and lets others attach it meanwhile, so the server still can. The
 // few system calls from its making to its marking are shielded from signals; only SIGKILL, which
 // nothing can hold off, could land in them.
-#include "sdl_x11_shm.h"
+#include "x11/shared_image.h"
 
 #include <SDL_endian.h>
 #include <X11/Xlib-xcb.h>

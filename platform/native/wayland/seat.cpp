@@ -5,7 +5,7 @@
 // by VirtualKeyOf, letters by what the layout puts on them. The keymap that tells that is compiled
 // only when the first key comes (some milliseconds and a megabyte for a whole keymap), not as the
 // program starts. Held keys do not repeat: the programs react to a press.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>

@@ -1,7 +1,7 @@
 // Whether SDL's pump has anything to do, answered on X11 without it. Each pump of SDL's costs a
 // frame three reads of the connection and a pass through SDL's and Xlib's event code, cold after
 // the sleep between frames, mostly to find nothing: here one read tells.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

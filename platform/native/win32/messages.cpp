@@ -1,6 +1,6 @@
 // The message queue: posted messages, the quit request, and the window system's events turned
 // into messages.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <deque>
 

@@ -7,7 +7,7 @@
 // yet, then ends the program as it would have without the handler: the same signal, the same exit
 // status, a core where that signal makes one. Signals the program was started with ignored stay
 // ignored; SIGKILL cannot be caught and is left to the libraries' own care.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <csignal>
 

@@ -14,7 +14,7 @@
 // buffers are then that many device pixels (the logical size times the scale, rounded half away
 // from zero, as that protocol has it for toplevels) and the viewport shows them at the logical
 // size, each buffer pixel on one device pixel.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <wayland-client.h>
 

@@ -3,8 +3,8 @@
 // software rasterizer) this keeps the program from writing and sending the whole screen, some
 // 8 MB, every frame; the server scales in about the time it would take to copy that much. Where
 // the server offers MIT-SHM it reads the frame straight from this process's memory.
-#include "sdl_platform.h"
-#include "sdl_x11_shm.h"
+#include "stand_in.h"
+#include "x11/shared_image.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -9,9 +9,9 @@
 // otherwise show each colour as the nearest of the few it has. A 32-bit frame cannot be shown there.
 // All 256 entries are the palette's, so the bars (on a screen that is not 4:3) are its darkest
 // colour, black where the palette has black.
-#include "sdl_platform.h"
-#include "sdl_x11_shm.h"
-#include "sdl_x11_window.h"
+#include "stand_in.h"
+#include "x11/shared_image.h"
+#include "sdl/x11_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

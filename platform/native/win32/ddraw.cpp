@@ -1,6 +1,6 @@
 // The DirectDraw object: the exclusive level, the display mode and the vertical blank, and how
 // they answer to what happens to the exclusive window.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 namespace sdl_platform {
 

@@ -13,8 +13,8 @@
 // window covers the screen already or no window manager runs. The state is set here instead, on the
 // window before it is mapped, where window managers read it; the window covers the screen by its own
 // position and size as well.
-#include "sdl_platform.h"
-#include "sdl_x11_window.h"
+#include "stand_in.h"
+#include "sdl/x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

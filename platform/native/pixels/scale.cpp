@@ -1,7 +1,7 @@
 // Where the picture goes on a screen, and scaling the frame here for the framebuffer route: each
 // source pixel widened to a block of whole screen pixels, nearest by pixel centres, the palette's or
 // the frame's colours written in the memory's own format.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include "picture_place.h"
 

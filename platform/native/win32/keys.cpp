@@ -2,7 +2,7 @@
 // the window procedure as on Windows, which hands it to DefWindowProcA. So Esc, the letters and
 // digits, the function keys and the few other keys a user is likely to press get their codes;
 // the rest of the keyboard sends nothing.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 namespace sdl_platform {
 

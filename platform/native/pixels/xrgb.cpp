@@ -1,6 +1,6 @@
 // The frame's colours as 0x00RRGGBB words, the form the renderer's texture and the X server's
 // pixmap take.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cstring>
 

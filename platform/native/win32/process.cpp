@@ -1,7 +1,7 @@
 // The process: its entry, its module handle, its end, its clock, and the stock objects of the
 // graphics calls.
 #define SDL_MAIN_HANDLED
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // has one elsewhere, and elsewhere still a streaming texture of the window's size in device pixels
 // that a renderer copies one to one. (SDL's own texture stand-in for a framebuffer has the window's
 // size in logical pixels, which a scaled output would enlarge into uneven blocks.)
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cstring>
 

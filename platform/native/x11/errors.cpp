@@ -1,4 +1,4 @@
-#include "sdl_x11_errors.h"
+#include "x11/errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

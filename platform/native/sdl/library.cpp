@@ -4,7 +4,7 @@
 // Wayland client and never starts SDL's video. Each function of SDL's that the stand-in calls is
 // defined here under SDL's own name (the compiler holds it to SDL's declaration) and calls SDL's,
 // found in the library once, at its first call.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <SDL_syswm.h>
 

@@ -1,6 +1,6 @@
 // The vertical blank: the driver's own where presenting waits for it, else a clock that keeps to
 // the display's refresh rate (60 Hz when the display does not tell).
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Which route presents the frame: the first in the fallback order that opens, or the one the
 // diagnostic PLASMA_SDL_ROUTE names (then no other), and the next one once the renderer's sync
 // turns out not to keep to the display.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cstdlib>
 #include <cstring>

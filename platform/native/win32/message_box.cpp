@@ -1,5 +1,5 @@
 // Message boxes: always on stderr, and in a box where somebody can see one.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // vertical sync. It is only worth its start-up (loading a GL driver takes a tenth of a second and
 // tens of megabytes) where the driver draws in hardware and truly syncs, so it is not even tried
 // where no GPU can be reached; once open, its sync is timed before it is relied on.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>

@@ -1,5 +1,5 @@
 // Window classes and windows, their visibility, the keyboard focus and the cursor.
-#include "sdl_platform.h"
+#include "stand_in.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 // Opening SDL's video on a real display, and the stand-in's trace.
-#include "sdl_platform.h"
-#include "sdl_x11_errors.h"
+#include "stand_in.h"
+#include "x11/errors.h"
 
 #include <cstdarg>
 #include <cstdio>
