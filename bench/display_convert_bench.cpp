@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "stand_in.h"
+#include "pixels/pixels.h"
 
 namespace {
 
-using namespace sdl_platform;
+using namespace native;
 
 struct Fixture {
     std::vector<std::uint8_t> Pixels;

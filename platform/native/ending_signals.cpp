@@ -1,13 +1,13 @@
 // What a signal that ends the program leaves behind: nothing of System V shared memory.
 //
-// The stand-in's own memory for the X server cannot outlive the program (sdl_x11_shm.cpp), but a
+// The stand-in's own memory for the X server cannot outlive the program (x11/shared_image.cpp), but a
 // library that makes a segment and marks it for removal a moment later (Mesa's software
 // rasterizer, for the renderer route on X11) leaves it for good where the program ends in between.
 // So an ending signal first marks for removal every segment this process made that is not marked
 // yet, then ends the program as it would have without the handler: the same signal, the same exit
 // status, a core where that signal makes one. Signals the program was started with ignored stay
 // ignored; SIGKILL cannot be caught and is left to the libraries' own care.
-#include "stand_in.h"
+#include "ending_signals.h"
 
 #include <csignal>
 
@@ -16,7 +16,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
-namespace sdl_platform {
+namespace native {
 
 namespace {
 
@@ -109,4 +109,4 @@ void RemoveSegmentsOnEndingSignals()
     }
 }
 
-} // namespace sdl_platform
+} // namespace native

@@ -32,7 +32,7 @@ int main()
         return 2;
     }
     XSetErrorHandler(Record);
-    sdl_platform::IgnoreWakeUpsOfGoneWindows();
+    native::x11::IgnoreWakeUpsOfGoneWindows();
 
     const Window window = XCreateSimpleWindow(windows, DefaultRootWindow(windows), 0, 0, 16, 16, 0, 0, 0);
     XDestroyWindow(windows, window);

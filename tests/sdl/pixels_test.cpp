@@ -2,7 +2,7 @@
 // the palette at 8 bits, as it is at 32, with stores that pass the caches where the target allows
 // and plain ones elsewhere. Every word is checked against the rule, and the bytes between rows
 // stay as they were.
-#include "stand_in.h"
+#include "pixels/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace sdl_platform;
+using namespace native;
 
 constexpr std::uint8_t Untouched = 0xA5;
 

@@ -1,7 +1,8 @@
 // DrawScaled widens rows by repeat counts and copies rows; here every screen pixel is checked
 // against the rule itself: screen pixel d of the picture shows source pixel ((2d + 1) * 320) /
 // (2 * picture width), alike for rows, and nothing outside the picture is written.
-#include "stand_in.h"
+#include "pixels/pixels.h"
+#include "sdl/word_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-using namespace sdl_platform;
+using namespace native;
 
 constexpr std::uint32_t Untouched = 0xDEADBEEF;
 
@@ -70,13 +71,14 @@ const Case Screens[] = {{1600, 1200}, {1920, 1080}, {1280, 1024}, {640, 480}, {3
 // Draws the frame on a screen of that size in the given format (null: 0x00RRGGBB) and compares.
 void Check(const TestFrame& source, const Case& screen, const SDL_PixelFormat* format)
 {
-    const SDL_Rect picture = MapScaling(screen.Width, screen.Height);
+    const WordFormat words = format != nullptr ? sdl::WordFormatOf(*format) : WordFormat{};
+    const Rect picture = MapScaling(screen.Width, screen.Height);
     ASSERT_EQ(picture.x, (screen.Width - picture.w) / 2);
     ASSERT_EQ(picture.y, (screen.Height - picture.h) / 2);
     const int pitch = screen.Width * 4 + 16;
     std::vector<std::uint32_t> memory(static_cast<std::size_t>(pitch / 4) * screen.Height, Untouched);
     auto* base = reinterpret_cast<std::uint8_t*>(memory.data());
-    DrawScaled(source.View(), base + picture.y * pitch + picture.x * 4, pitch, format);
+    DrawScaled(source.View(), base + picture.y * pitch + picture.x * 4, pitch, format != nullptr ? &words : nullptr);
 
     for (int y = 0; y < screen.Height; ++y) {
         for (int x = 0; x < pitch / 4; ++x) {
@@ -118,7 +120,7 @@ TEST(Scaling, IndexesAreWrittenAsTheyAreIntoBytes)
     const TestFrame source(8);
     for (const Case& screen : Screens) {
         SCOPED_TRACE(testing::Message() << screen.Width << "x" << screen.Height);
-        const SDL_Rect picture = MapScaling(screen.Width, screen.Height);
+        const Rect picture = MapScaling(screen.Width, screen.Height);
         const int pitch = screen.Width + 16;
         std::vector<std::uint8_t> memory(static_cast<std::size_t>(pitch) * screen.Height, UntouchedByte);
         DrawScaledIndexes(source.View(), memory.data() + picture.y * pitch + picture.x, pitch);
@@ -154,7 +156,7 @@ TEST(Scaling, PictureIsTheLargestCentredFourByThreeRectangle)
 {
     struct Expected {
         Case Screen;
-        SDL_Rect Picture;
+        Rect Picture;
     };
     const Expected table[] = {{{1920, 1080}, {240, 0, 1440, 1080}},
                               {{1280, 1024}, {0, 32, 1280, 960}},
@@ -162,7 +164,7 @@ TEST(Scaling, PictureIsTheLargestCentredFourByThreeRectangle)
                               {{1366, 768}, {171, 0, 1024, 768}},
                               {{1, 1}, {0, 0, 1, 0}}};
     for (const Expected& row : table) {
-        const SDL_Rect got = PictureRect(row.Screen.Width, row.Screen.Height);
+        const Rect got = PictureRect(row.Screen.Width, row.Screen.Height);
         EXPECT_EQ(got.x, row.Picture.x) << row.Screen.Width << "x" << row.Screen.Height;
         EXPECT_EQ(got.y, row.Picture.y) << row.Screen.Width << "x" << row.Screen.Height;
         EXPECT_EQ(got.w, row.Picture.w) << row.Screen.Width << "x" << row.Screen.Height;

@@ -2,19 +2,21 @@
 // preferred scale (in 120ths) makes of a logical size, halves rounded away from zero as the
 // protocol says for toplevels, and where the picture then lies in them. Every buffer pixel is one
 // device pixel, so a picture placed in the buffer is placed on the device's pixels.
-#include "stand_in.h"
+#include "pixels/pixels.h"
+#include "wayland/fractional_scale.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace sdl_platform;
+using namespace native;
+using namespace native::wayland;
 
 struct Case {
     std::uint32_t Scale;
     int LogicalWidth, LogicalHeight;
     int DeviceWidth, DeviceHeight;
-    SDL_Rect Picture;
+    Rect Picture;
 };
 
 const Case Cases[] = {
@@ -47,10 +49,10 @@ TEST(WaylandScale, DevicePixelsAndPictureOfEachScale)
 {
     for (const Case& c : Cases) {
         SCOPED_TRACE(testing::Message() << c.LogicalWidth << "x" << c.LogicalHeight << " at " << c.Scale << "/120");
-        const SDL_Point device = DevicePixelSize(c.LogicalWidth, c.LogicalHeight, c.Scale);
+        const Point device = DevicePixelSize(c.LogicalWidth, c.LogicalHeight, c.Scale);
         EXPECT_EQ(device.x, c.DeviceWidth);
         EXPECT_EQ(device.y, c.DeviceHeight);
-        const SDL_Rect picture = MapScaling(device.x, device.y);
+        const Rect picture = MapScaling(device.x, device.y);
         EXPECT_EQ(picture.x, c.Picture.x);
         EXPECT_EQ(picture.y, c.Picture.y);
         EXPECT_EQ(picture.w, c.Picture.w);
@@ -63,8 +65,8 @@ TEST(WaylandScale, DevicePixelsAndPictureOfEachScale)
 TEST(WaylandScale, WholeBlocksAtSixteenHundred)
 {
     for (const Case& c : {Case{150, 1280, 960, 0, 0, {}}, Case{180, 1067, 800, 0, 0, {}}}) {
-        const SDL_Point device = DevicePixelSize(c.LogicalWidth, c.LogicalHeight, c.Scale);
-        const SDL_Rect picture = MapScaling(device.x, device.y);
+        const Point device = DevicePixelSize(c.LogicalWidth, c.LogicalHeight, c.Scale);
+        const Rect picture = MapScaling(device.x, device.y);
         EXPECT_EQ(picture.w, 5 * ModeWidth);
         EXPECT_EQ(picture.h, 6 * ModeHeight);
     }

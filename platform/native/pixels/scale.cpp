@@ -1,11 +1,12 @@
 // Where the picture goes on a screen, and scaling the frame here for the framebuffer route: each
 // source pixel widened to a block of whole screen pixels, nearest by pixel centres, the palette's or
 // the frame's colours written in the memory's own format.
-#include "stand_in.h"
+#include "pixels/pixels.h"
 
 #include "picture_place.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <utility>
 
@@ -13,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace sdl_platform {
+namespace native {
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int Width = ModeWidth;
 constexpr int Height = ModeHeight;
 
 struct ScalingMap {
-    SDL_Rect Picture = {};
+    Rect Picture = {};
     // For each source column, how many screen columns show it; for each source row, the first
     // screen row that shows it (one more entry: the end of the picture).
     int ColumnRepeat[Width] = {};
@@ -30,7 +31,8 @@ struct ScalingMap {
     // The palette in the memory's format where that is not 0x00RRGGBB, and what it was made from.
     std::uint32_t PaletteWords[PaletteSize] = {};
     std::uint32_t PaletteSource[PaletteSize] = {};
-    Uint32 PaletteFormat = SDL_PIXELFORMAT_UNKNOWN;
+    WordFormat PaletteFormat = {};
+    bool PaletteMade = false;
 };
 ScalingMap Map;
 
@@ -42,11 +44,11 @@ struct FromXrgb {
     std::uint32_t operator()(std::uint32_t word) const { return word; }
 };
 struct FromXrgbConverted {
-    const SDL_PixelFormat* Format;
+    const WordFormat* Format;
     std::uint32_t operator()(std::uint32_t word) const
     {
-        return SDL_MapRGB(Format, static_cast<Uint8>(word >> 16), static_cast<Uint8>(word >> 8),
-                          static_cast<Uint8>(word));
+        return Format->Word(static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                            static_cast<std::uint8_t>(word));
     }
 };
 
@@ -138,15 +140,17 @@ void Scale(const Frame& frame, std::uint8_t* target, int targetPitch, Convert co
 
 // The palette's words in the memory's format; converted again only when the palette or the format
 // changes, not every frame.
-const std::uint32_t* PaletteWords(const PALETTEENTRY* palette, const SDL_PixelFormat* format)
+const std::uint32_t* PaletteWords(const PALETTEENTRY* palette, const WordFormat* format)
 {
     const std::uint32_t* colours = XrgbPalette(palette);
     if (format == nullptr) {
         return colours;
     }
-    if (Map.PaletteFormat != format->format || std::memcmp(Map.PaletteSource, colours, sizeof(Map.PaletteSource)) != 0) {
+    if (!Map.PaletteMade || !(Map.PaletteFormat == *format) ||
+        std::memcmp(Map.PaletteSource, colours, sizeof(Map.PaletteSource)) != 0) {
         std::memcpy(Map.PaletteSource, colours, sizeof(Map.PaletteSource));
-        Map.PaletteFormat = format->format;
+        Map.PaletteFormat = *format;
+        Map.PaletteMade = true;
         for (int i = 0; i < PaletteSize; ++i) {
             Map.PaletteWords[i] = FromXrgbConverted{format}(colours[i]);
         }
@@ -156,14 +160,28 @@ const std::uint32_t* PaletteWords(const PALETTEENTRY* palette, const SDL_PixelFo
 
 } // namespace
 
-SDL_Rect PictureRect(int windowWidth, int windowHeight)
+WordFormat WordFormatOfMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    const auto shift = [](std::uint32_t mask) { return mask != 0 ? __builtin_ctz(mask) : 0; };
+    const auto loss = [](std::uint32_t mask) { return 8 - __builtin_popcount(mask); };
+    WordFormat format;
+    format.RedShift = shift(red);
+    format.GreenShift = shift(green);
+    format.BlueShift = shift(blue);
+    format.RedLoss = loss(red);
+    format.GreenLoss = loss(green);
+    format.BlueLoss = loss(blue);
+    return format;
+}
+
+Rect PictureRect(int windowWidth, int windowHeight)
 {
     const PicturePlace place = PlacePicture(windowWidth, windowHeight);
     return {place.Left, place.Top, place.Width, place.Height};
 }
 
 // Nearest scaling by pixel centres (picture_place.h).
-SDL_Rect MapScaling(int windowWidth, int windowHeight)
+Rect MapScaling(int windowWidth, int windowHeight)
 {
     Map.Picture = PictureRect(windowWidth, windowHeight);
     std::fill(std::begin(Map.ColumnRepeat), std::end(Map.ColumnRepeat), 0);
@@ -177,7 +195,7 @@ SDL_Rect MapScaling(int windowWidth, int windowHeight)
     return Map.Picture;
 }
 
-void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const SDL_PixelFormat* format)
+void DrawScaled(const Frame& frame, std::uint8_t* topLeft, int pitch, const WordFormat* format)
 {
     if (frame.Depth == 8) {
         Scale<std::uint8_t>(frame, topLeft, pitch, FromIndex{PaletteWords(frame.Palette, format)});
@@ -193,4 +211,4 @@ void DrawScaledIndexes(const Frame& frame, std::uint8_t* topLeft, int pitch)
     Scale<std::uint8_t, std::uint8_t>(frame, topLeft, pitch, AsIndex{});
 }
 
-} // namespace sdl_platform
+} // namespace native

@@ -1,6 +1,6 @@
 // The frame's colours as 0x00RRGGBB words, the form the renderer's texture and the X server's
 // pixmap take.
-#include "stand_in.h"
+#include "pixels/pixels.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace sdl_platform {
+namespace native {
 
 namespace {
 
@@ -84,4 +84,20 @@ void CopyAsXrgb(const Frame& frame, std::uint8_t* target, std::ptrdiff_t targetP
     FinishStreaming();
 }
 
-} // namespace sdl_platform
+bool Black(const Frame& frame)
+{
+    if (frame.Depth != 32) {
+        return false;
+    }
+    for (int y = 0; y < ModeHeight; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(frame.Pixels + static_cast<std::ptrdiff_t>(y) * frame.Pitch);
+        for (int x = 0; x < ModeWidth; ++x) {
+            if ((row[x] & 0x00FFFFFF) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace native

@@ -4,8 +4,9 @@
 // Wayland client and never starts SDL's video. Each function of SDL's that the stand-in calls is
 // defined here under SDL's own name (the compiler holds it to SDL's declaration) and calls SDL's,
 // found in the library once, at its first call.
-#include "stand_in.h"
+#include "sdl/sdl.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <cerrno>
@@ -13,7 +14,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
-namespace sdl_platform {
+namespace native::sdl {
 
 namespace {
 
@@ -39,15 +40,21 @@ void* Resolve(const char* name)
 
 } // namespace
 
-bool SdlLoaded() { return Library != nullptr; }
+void QuitIfLoaded()
+{
+    // Gives the window system back what SDL holds (the pointer, the windows) before leaving.
+    if (Library != nullptr) {
+        SDL_Quit();
+    }
+}
 
-} // namespace sdl_platform
+} // namespace native::sdl
 
 #define SDL_FORWARD(result, name, parameters, arguments)                                                              \
     extern "C" result SDLCALL name parameters                                                                          \
     {                                                                                                                  \
         using Function = result(SDLCALL*) parameters;                                                                  \
-        static const Function sdl = reinterpret_cast<Function>(sdl_platform::Resolve(#name));                          \
+        static const Function sdl = reinterpret_cast<Function>(native::sdl::Resolve(#name));                          \
         return sdl arguments;                                                                                          \
     }
 
@@ -77,6 +84,8 @@ SDL_FORWARD(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
 SDL_FORWARD(void, SDL_GetWindowSize, (SDL_Window * window, int *w, int *h), (window, w, h))
 SDL_FORWARD(void, SDL_GetWindowSizeInPixels, (SDL_Window * window, int *w, int *h), (window, w, h))
 SDL_FORWARD(SDL_Surface *, SDL_GetWindowSurface, (SDL_Window * window), (window))
+SDL_FORWARD(void *, SDL_GetWindowData, (SDL_Window * window, const char *name), (window, name))
+SDL_FORWARD(SDL_Window *, SDL_GetWindowFromID, (Uint32 id), (id))
 SDL_FORWARD(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo * info), (window, info))
 SDL_FORWARD(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType))
 SDL_FORWARD(void, SDL_HideWindow, (SDL_Window * window), (window))
@@ -96,6 +105,7 @@ SDL_FORWARD(int, SDL_RenderSetVSync, (SDL_Renderer* renderer, int vsync), (rende
 SDL_FORWARD(SDL_bool, SDL_SetHint, (const char *name, const char *value), (name, value))
 SDL_FORWARD(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a), (renderer, r, g, b, a))
 SDL_FORWARD(int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode scaleMode), (texture, scaleMode))
+SDL_FORWARD(void *, SDL_SetWindowData, (SDL_Window * window, const char *name, void *userdata), (window, name, userdata))
 SDL_FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
 SDL_FORWARD(int, SDL_SetWindowInputFocus, (SDL_Window * window), (window))
 SDL_FORWARD(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))

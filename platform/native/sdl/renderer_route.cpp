@@ -2,10 +2,14 @@
 // vertical sync. It is only worth its start-up (loading a GL driver takes a tenth of a second and
 // tens of megabytes) where the driver draws in hardware and truly syncs, so it is not even tried
 // where no GPU can be reached; once open, its sync is timed before it is relied on.
-#include "stand_in.h"
+#include "sdl/sdl.h"
 
+#include "sdl/visuals.h"
+#include "sdl/window.h"
+#include "trace.h"
+
+#include <SDL.h>
 #include <SDL_opengl.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -15,19 +19,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
-namespace sdl_platform {
+namespace native::sdl {
 
 namespace {
-
-enum class Sync { Untimed, Kept, NotKept };
-
-struct RendererState {
-    SDL_Window* Window = nullptr;
-    SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Texture = nullptr;
-    Sync Blank = Sync::Untimed;
-};
-RendererState Gpu;
 
 bool SoftwareRasterizer(const char* name)
 {
@@ -57,30 +51,17 @@ bool GpuDeviceExists()
     return found;
 }
 
-} // namespace
-
-bool GpuMayDraw()
-{
-    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    return (software == nullptr || software[0] == '\0' || std::strcmp(software, "0") == 0) && GpuDeviceExists();
-}
-
-namespace {
-
 // Whether a GL driver could draw in hardware here, judged without loading one: a GPU, and on X11
 // a server that lets clients render directly.
-bool HardwareGlPossible(SDL_Window* window)
+bool HardwareGlPossible(const Window& window)
 {
     if (!GpuMayDraw()) {
         return false;
     }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (Display* connection = window.X11Connection) {
         int opcode = 0;
         int eventBase = 0;
         int errorBase = 0;
-        Display* connection = info.info.x11.display;
         return XQueryExtension(connection, "DRI3", &opcode, &eventBase, &errorBase) ||
                XQueryExtension(connection, "DRI2", &opcode, &eventBase, &errorBase) ||
                XQueryExtension(connection, "NV-GLX", &opcode, &eventBase, &errorBase);
@@ -108,77 +89,87 @@ bool Suitable(SDL_Renderer* renderer, bool forced)
     return forced || (SDL_GL_GetSwapInterval() != 0 && !SoftwareRasterizer(rasterizer));
 }
 
-void Close()
+class Renderer final : public Presenter {
+public:
+    explicit Renderer(Window& window) : Shown(window) {}
+    ~Renderer() override;
+    bool Open(bool forced);
+
+    void Present(const Frame& frame, bool) override { Show(&frame); }
+    bool Settle(bool forced) override;
+    bool PresentWaitsForBlank() const override { return SyncKept; }
+
+private:
+    // Null frame: the last one once more.
+    void Show(const Frame* frame);
+    bool SyncKeepsToRefresh();
+
+    Window& Shown;
+    SDL_Renderer* Gpu = nullptr;
+    SDL_Texture* Texture = nullptr;
+    bool SyncKept = false;
+};
+
+Renderer::~Renderer()
 {
-    if (Gpu.Texture != nullptr) {
-        SDL_DestroyTexture(Gpu.Texture);
+    if (Texture != nullptr) {
+        SDL_DestroyTexture(Texture);
     }
-    if (Gpu.Renderer != nullptr) {
-        SDL_DestroyRenderer(Gpu.Renderer);
+    if (Gpu != nullptr) {
+        SDL_DestroyRenderer(Gpu);
     }
-    Gpu = RendererState{};
 }
 
-bool Open(SDL_Window* window, int, bool forced)
+bool Renderer::Open(bool forced)
 {
-    if (window == nullptr || (!forced && !HardwareGlPossible(window))) {
-        Trace("renderer not tried: no GPU to draw with");
-        return false;
-    }
-    Gpu.Window = window;
     constexpr Uint32 Flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-    if (PreferScreenVisualForGl(window)) {
-        Gpu.Renderer = SDL_CreateRenderer(window, -1, Flags);
+    if (PreferScreenVisualForGl(Shown)) {
+        Gpu = SDL_CreateRenderer(Shown.Sdl, -1, Flags);
         ForgetVisualForGl();
     }
-    if (Gpu.Renderer == nullptr) {
-        Gpu.Renderer = SDL_CreateRenderer(window, -1, Flags);
+    if (Gpu == nullptr) {
+        Gpu = SDL_CreateRenderer(Shown.Sdl, -1, Flags);
     }
-    RenewWindowState(window);
-    if (Gpu.Renderer == nullptr || !Suitable(Gpu.Renderer, forced)) {
-        Close();
+    Shown.Renew();
+    if (Gpu == nullptr || !Suitable(Gpu, forced)) {
         return false;
     }
-    Gpu.Texture = SDL_CreateTexture(Gpu.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ModeWidth,
-                                    ModeHeight);
-    if (Gpu.Texture == nullptr) {
-        Close();
-        return false;
-    }
-    return true;
+    Texture = SDL_CreateTexture(Gpu, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ModeWidth, ModeHeight);
+    return Texture != nullptr;
 }
 
-void Present(const Frame* frame, bool)
+void Renderer::Show(const Frame* frame)
 {
     void* pixels = nullptr;
     int pitch = 0;
-    if (frame != nullptr && SDL_LockTexture(Gpu.Texture, nullptr, &pixels, &pitch) == 0) {
+    if (frame != nullptr && SDL_LockTexture(Texture, nullptr, &pixels, &pitch) == 0) {
         CopyAsXrgb(*frame, static_cast<std::uint8_t*>(pixels), pitch);
-        SDL_UnlockTexture(Gpu.Texture);
+        SDL_UnlockTexture(Texture);
     }
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(Gpu.Renderer, &width, &height);
-    const SDL_Rect picture = PictureRect(width, height);
+    SDL_GetRendererOutputSize(Gpu, &width, &height);
+    const Rect place = PictureRect(width, height);
+    const SDL_Rect picture = {place.x, place.y, place.w, place.h};
     // The whole window every time: the renderer's back buffers hold nothing to keep.
-    SDL_SetRenderDrawColor(Gpu.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Gpu.Renderer);
-    SDL_RenderCopy(Gpu.Renderer, Gpu.Texture, nullptr, &picture);
-    SDL_RenderPresent(Gpu.Renderer);
+    SDL_SetRenderDrawColor(Gpu, 0, 0, 0, 255);
+    SDL_RenderClear(Gpu);
+    SDL_RenderCopy(Gpu, Texture, nullptr, &picture);
+    SDL_RenderPresent(Gpu);
 }
 
 // Times a few presents once the window is on the screen: the driver's sync keeps to the display's
 // period; SDL's imitation of it sleeps whole milliseconds, and a driver that ignores the request
 // does not wait at all.
-bool SyncKeepsToRefresh()
+bool Renderer::SyncKeepsToRefresh()
 {
-    const int refresh = RefreshRate(Gpu.Window);
+    const int refresh = Shown.RefreshRate();
     constexpr int Samples = 12;
     double intervals[Samples];
-    Present(nullptr, false);
+    Show(nullptr);
     Uint64 before = SDL_GetPerformanceCounter();
     for (double& interval : intervals) {
-        Present(nullptr, false);
+        Show(nullptr);
         const Uint64 after = SDL_GetPerformanceCounter();
         interval = static_cast<double>(after - before) / static_cast<double>(SDL_GetPerformanceFrequency());
         before = after;
@@ -191,21 +182,36 @@ bool SyncKeepsToRefresh()
     return keeps;
 }
 
-bool WaitsForBlank()
+bool Renderer::Settle(bool)
 {
-    if (Gpu.Blank == Sync::Untimed) {
-        Gpu.Blank = SyncKeepsToRefresh() ? Sync::Kept : Sync::NotKept;
-        if (Gpu.Blank == Sync::NotKept) {
-            // Kept on (forced), the renderer presents at once and the clock paces.
-            SDL_RenderSetVSync(Gpu.Renderer, 0);
-        }
+    SyncKept = SyncKeepsToRefresh();
+    if (!SyncKept) {
+        // Kept on (forced), the renderer presents at once and the clock paces.
+        SDL_RenderSetVSync(Gpu, 0);
     }
-    return Gpu.Blank == Sync::Kept;
+    return SyncKept;
 }
 
 } // namespace
 
-const PresentingRoute RendererRoute = {"renderer", Open, Present, WaitsForBlank, Close, nullptr, nullptr, false,
-                                       nullptr};
+bool GpuMayDraw()
+{
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    return (software == nullptr || software[0] == '\0' || std::strcmp(software, "0") == 0) && GpuDeviceExists();
+}
 
-} // namespace sdl_platform
+std::unique_ptr<Presenter> OpenRenderer(DisplayWindow& shown, int, bool forced)
+{
+    auto& window = static_cast<Window&>(shown);
+    if (!forced && !HardwareGlPossible(window)) {
+        Trace("renderer not tried: no GPU to draw with");
+        return nullptr;
+    }
+    auto route = std::make_unique<Renderer>(window);
+    if (!route->Open(forced)) {
+        return nullptr;
+    }
+    return route;
+}
+
+} // namespace native::sdl

@@ -1,64 +1,26 @@
-// Opening SDL's video on a real display, and the stand-in's trace.
-#include "stand_in.h"
+#include "sdl/video.h"
+
+#include "sdl/visuals.h"
+#include "trace.h"
 #include "x11/errors.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-namespace sdl_platform {
+namespace native::sdl {
 
 namespace {
-
-enum class VideoState { Closed, Open, Unavailable };
-VideoState Video = VideoState::Closed;
-
-bool Set(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
-
-// Whether WAYLAND_DISPLAY (or wayland-0) names a socket, as libwayland finds it: an absolute path as
-// it is, else in XDG_RUNTIME_DIR.
-bool WaylandSocketExists()
-{
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    if (name == nullptr || name[0] == '\0') {
-        name = "wayland-0";
-    }
-    std::string path = name;
-    if (name[0] != '/') {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime == nullptr || runtime[0] == '\0') {
-            return false;
-        }
-        path = std::string(runtime) + "/" + name;
-    }
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
 
 // Drivers that draw nowhere anybody can see.
 bool Invisible(const char* driver)
 {
     return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
            std::strcmp(driver, "evdev") == 0;
-}
-
-// Whether there is a display to show anything on, judged from the environment alone: an X or
-// Wayland display, or a video driver the user named in SDL_VIDEODRIVER.
-bool DisplayExpected()
-{
-    if (Set("SDL_VIDEODRIVER")) {
-        return true;
-    }
-    return Set("DISPLAY") || WaylandSocketExists();
 }
 
 // What SDL's start would spend on things these programs never use, where the user has not chosen
@@ -94,45 +56,20 @@ const char* SdlDrivers(bool compositorFit)
     return Set("DISPLAY") ? "x11" : nullptr;
 }
 
-// The stand-in's own Wayland client, where Wayland is the driver wanted and the renderer route will
-// not be tried. compositorFit: whether the compositor has what a toplevel needs (xdg-shell, shared
-// memory), found by connecting to it; false where Wayland is not wanted. For tests and comparisons,
-// PLASMA_SDL_OWN_WAYLAND=0 leaves the window to SDL's Wayland driver, as where a GPU can draw.
-bool OpenOwnWaylandIfWanted(const char* requested, bool& compositorFit)
-{
-    const bool wanted = requested != nullptr ? std::strcmp(requested, "wayland") == 0 : WaylandSocketExists();
-    compositorFit = wanted && OpenOwnWayland();
-    const char* own = std::getenv("PLASMA_SDL_OWN_WAYLAND");
-    if (!compositorFit || RendererMayOpen() || (own != nullptr && std::strcmp(own, "0") == 0)) {
-        CloseOwnWayland();
-        return false;
-    }
-    // Tests and benchmarks parse this line: keep its form.
-    Trace("video driver wayland");
-    Trace("the stand-in's own Wayland client: SDL's video not started, no GL loaded");
-    Video = VideoState::Open;
-    ApplyCursor();
-    return true;
-}
-
 } // namespace
 
-bool OpenVideo()
+bool OpenVideo(const char* requested, bool compositorFit)
 {
-    if (Video != VideoState::Closed) {
-        return Video == VideoState::Open;
-    }
-    Video = VideoState::Unavailable;
-    if (!DisplayExpected()) {
-        return false;
-    }
-    const char* requested = Set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : nullptr;
-    bool compositorFit = false;
-    if (OpenOwnWaylandIfWanted(requested, compositorFit)) {
-        return true;
-    }
     if (requested != nullptr && std::strcmp(requested, "wayland") == 0 && !compositorFit) {
         return false; // SDL's driver could only hang or crash there
+    }
+    bool x11Only = requested != nullptr && std::strcmp(requested, "x11") == 0;
+    const char* drivers = requested == nullptr ? SdlDrivers(compositorFit) : nullptr;
+    if (requested == nullptr) {
+        if (drivers == nullptr) {
+            return false;
+        }
+        x11Only = std::strcmp(drivers, "x11") == 0;
     }
     // Signals keep their usual effect instead of turning into a quit event nobody asked for; the
     // window stays on the screen when another one takes the focus, as a desktop window would.
@@ -143,14 +80,8 @@ bool OpenVideo()
     // The window framebuffer is the display's own memory (shared with the X server), not a texture
     // of a renderer that may well be a software rasterizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    bool x11Only = requested != nullptr && std::strcmp(requested, "x11") == 0;
-    if (requested == nullptr) {
-        const char* drivers = SdlDrivers(compositorFit);
-        if (drivers == nullptr) {
-            return false;
-        }
+    if (drivers != nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
-        x11Only = std::strcmp(drivers, "x11") == 0;
     }
     // The windows are borderless: SDL's decoration library has nothing to draw, and its plugin for
     // compositors without server-side decorations (Weston's) loads cairo, pango and fonts.
@@ -159,46 +90,20 @@ bool OpenVideo()
     SkipUnusedStartUp(x11Only);
     // SDL puts back the X error handler it finds as it quits, before closing the connection its
     // wake-ups went over: this one must be there first.
-    IgnoreWakeUpsOfGoneWindows();
+    x11::IgnoreWakeUpsOfGoneWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!Set("SDL_VIDEODRIVER") && Invisible(driver)) {
+    if (requested == nullptr && Invisible(driver)) {
         Trace("no display: SDL fell back to %s", driver != nullptr ? driver : "nothing");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // Tests and benchmarks parse this line: keep its form.
     Trace("video driver %s", driver);
-    Video = VideoState::Open;
-    ApplyCursor();
     return true;
 }
 
-bool VideoIsOpen() { return Video == VideoState::Open; }
-
-void WindowSystemLost(const char* what)
-{
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
-    std::fflush(stderr);
-    // Not SDL_Quit: it would talk to the connection that is gone.
-    _exit(1);
-}
-
-void Trace(const char* format, ...)
-{
-    static const bool enabled = Set("PLASMA_SDL_TRACE");
-    if (!enabled) {
-        return;
-    }
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof(line), format, arguments);
-    va_end(arguments);
-    std::fprintf(stderr, "plasma-sdl: %s\n", line);
-}
-
-} // namespace sdl_platform
+} // namespace native::sdl

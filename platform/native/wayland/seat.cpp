@@ -1,11 +1,15 @@
 // The seat of the stand-in's own Wayland client: the keyboard's focus and keys for the toplevel's
-// window, as the messages SDL's events would have become, and the pointer hidden over it.
+// window, reported to the face as any back end reports them, and the pointer hidden over it.
 //
-// Keys come as the kernel's key codes; they are named as SDL names them and mapped to virtual keys
-// by VirtualKeyOf, letters by what the layout puts on them. The keymap that tells that is compiled
-// only when the first key comes (some milliseconds and a megabyte for a whole keymap), not as the
-// program starts. Held keys do not repeat: the programs react to a press.
-#include "stand_in.h"
+// Keys come as the kernel's key codes; they are named by their USB HID usage and the letter the
+// layout puts on them, which the face maps to virtual keys. The keymap that tells the letter is
+// compiled only when the first key comes (some milliseconds and a megabyte for a whole keymap), not
+// as the program starts. Held keys do not repeat: the programs react to a press.
+#include "wayland/seat.h"
+
+#include "wayland/client.h"
+#include "wayland/toplevel.h"
+#include "win32/reports.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -14,37 +18,20 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace sdl_platform {
+namespace native::wayland {
 
 namespace {
-
-struct Seat {
-    wl_seat* Handle = nullptr;
-    wl_keyboard* Keyboard = nullptr;
-    wl_pointer* Pointer = nullptr;
-    wl_surface* Focus = nullptr; // the surface that has the keyboard focus
-    int KeymapFile = -1;         // the keymap as the compositor sent it, not yet compiled
-    std::uint32_t KeymapBytes = 0;
-    xkb_context* Context = nullptr;
-    xkb_keymap* Keymap = nullptr;
-    xkb_state* State = nullptr;
-    std::uint32_t Modifiers[4] = {}; // depressed, latched, locked, group: the last the compositor sent
-    bool PointerShown = true;
-    wl_surface* PointerOver = nullptr;
-    std::uint32_t PointerSerial = 0;
-};
-Seat TheSeat;
 
 // The kernel's key codes (linux/input-event-codes.h) of the keys that have virtual keys.
 struct KernelKey {
     std::uint32_t Code;
-    SDL_Scancode Scancode;
+    int Usage;
 };
 constexpr KernelKey KernelKeys[] = {
-    {1, SDL_SCANCODE_ESCAPE},   {14, SDL_SCANCODE_BACKSPACE}, {15, SDL_SCANCODE_TAB},    {28, SDL_SCANCODE_RETURN},
-    {29, SDL_SCANCODE_LCTRL},   {42, SDL_SCANCODE_LSHIFT},    {54, SDL_SCANCODE_RSHIFT}, {57, SDL_SCANCODE_SPACE},
-    {87, SDL_SCANCODE_F11},     {88, SDL_SCANCODE_F12},       {96, SDL_SCANCODE_KP_ENTER}, {97, SDL_SCANCODE_RCTRL},
-    {103, SDL_SCANCODE_UP},     {105, SDL_SCANCODE_LEFT},     {106, SDL_SCANCODE_RIGHT}, {108, SDL_SCANCODE_DOWN},
+    {1, usage::Escape},        {14, usage::Backspace},   {15, usage::Tab},         {28, usage::Return},
+    {29, usage::LeftControl},  {42, usage::LeftShift},   {54, usage::RightShift},  {57, usage::Space},
+    {87, usage::F1 + 10},      {88, usage::F12},         {96, usage::KeypadEnter}, {97, usage::RightControl},
+    {103, usage::Up},          {105, usage::Left},       {106, usage::Right},      {108, usage::Down},
 };
 // The letter rows, from the key code of their first key on.
 constexpr struct {
@@ -52,152 +39,149 @@ constexpr struct {
     const char* Letters;
 } LetterRows[] = {{16, "qwertyuiop"}, {30, "asdfghjkl"}, {44, "zxcvbnm"}};
 
-SDL_Scancode ScancodeOf(std::uint32_t code)
+int UsageOf(std::uint32_t code)
 {
     if (code >= 2 && code <= 11) {
-        return code == 11 ? SDL_SCANCODE_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (code - 2));
+        return code == 11 ? usage::Digit0 : usage::Digit1 + static_cast<int>(code - 2);
     }
     if (code >= 59 && code <= 68) {
-        return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (code - 59));
+        return usage::F1 + static_cast<int>(code - 59);
     }
     for (const auto& row : LetterRows) {
         const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(row.Letters));
         if (code >= row.First && code < row.First + length) {
-            return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (row.Letters[code - row.First] - 'a'));
+            return usage::A + (row.Letters[code - row.First] - 'a');
         }
     }
     for (const KernelKey& key : KernelKeys) {
         if (key.Code == code) {
-            return key.Scancode;
+            return key.Usage;
         }
     }
-    return SDL_SCANCODE_UNKNOWN;
+    return 0;
 }
 
-void ForgetKeymap()
+void ForgetKeymap(Seat& seat)
 {
-    if (TheSeat.State != nullptr) {
-        xkb_state_unref(TheSeat.State);
+    if (seat.State != nullptr) {
+        xkb_state_unref(seat.State);
     }
-    if (TheSeat.Keymap != nullptr) {
-        xkb_keymap_unref(TheSeat.Keymap);
+    if (seat.Keymap != nullptr) {
+        xkb_keymap_unref(seat.Keymap);
     }
-    if (TheSeat.KeymapFile >= 0) {
-        close(TheSeat.KeymapFile);
+    if (seat.KeymapFile >= 0) {
+        close(seat.KeymapFile);
     }
-    TheSeat.State = nullptr;
-    TheSeat.Keymap = nullptr;
-    TheSeat.KeymapFile = -1;
+    seat.State = nullptr;
+    seat.Keymap = nullptr;
+    seat.KeymapFile = -1;
 }
 
 // The layout's state, compiled from the keymap the compositor sent; null where it cannot be.
-xkb_state* LayoutState()
+xkb_state* LayoutState(Seat& seat)
 {
-    if (TheSeat.State != nullptr || TheSeat.KeymapFile < 0) {
-        return TheSeat.State;
+    if (seat.State != nullptr || seat.KeymapFile < 0) {
+        return seat.State;
     }
-    void* text = mmap(nullptr, TheSeat.KeymapBytes, PROT_READ, MAP_PRIVATE, TheSeat.KeymapFile, 0);
-    close(TheSeat.KeymapFile);
-    TheSeat.KeymapFile = -1;
+    void* text = mmap(nullptr, seat.KeymapBytes, PROT_READ, MAP_PRIVATE, seat.KeymapFile, 0);
+    close(seat.KeymapFile);
+    seat.KeymapFile = -1;
     if (text == MAP_FAILED) {
         return nullptr;
     }
-    if (TheSeat.Context == nullptr) {
-        TheSeat.Context = xkb_context_new(
+    if (seat.Context == nullptr) {
+        seat.Context = xkb_context_new(
             static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
     }
-    if (TheSeat.Context != nullptr) {
-        TheSeat.Keymap = xkb_keymap_new_from_string(TheSeat.Context, static_cast<const char*>(text),
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (seat.Context != nullptr) {
+        seat.Keymap = xkb_keymap_new_from_string(seat.Context, static_cast<const char*>(text),
+                                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     }
-    munmap(text, TheSeat.KeymapBytes);
-    if (TheSeat.Keymap != nullptr) {
-        TheSeat.State = xkb_state_new(TheSeat.Keymap);
+    munmap(text, seat.KeymapBytes);
+    if (seat.Keymap != nullptr) {
+        seat.State = xkb_state_new(seat.Keymap);
     }
-    if (TheSeat.State != nullptr) {
-        const std::uint32_t* m = TheSeat.Modifiers;
-        xkb_state_update_mask(TheSeat.State, m[0], m[1], m[2], 0, 0, m[3]);
+    if (seat.State != nullptr) {
+        const std::uint32_t* m = seat.Modifiers;
+        xkb_state_update_mask(seat.State, m[0], m[1], m[2], 0, 0, m[3]);
     }
-    return TheSeat.State;
+    return seat.State;
 }
 
-// The key as SDL would have named it: where it is, and the letter the layout puts on it.
-SDL_Keysym KeysymOf(std::uint32_t code)
+// The key as the face takes it: where it is, and the letter the layout puts on it. lParam's scan
+// code is the kernel's, which is the PC's.
+PressedKey KeyOf(Seat& seat, std::uint32_t code)
 {
-    SDL_Keysym key = {};
-    key.scancode = ScancodeOf(code);
-    if (xkb_state* state = LayoutState()) {
+    PressedKey key;
+    key.Usage = UsageOf(code);
+    key.ScanCode = static_cast<std::uint8_t>(code & 0xFF);
+    if (xkb_state* state = LayoutState(seat)) {
         const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state, code + 8);
         if (symbol >= XKB_KEY_a && symbol <= XKB_KEY_z) {
-            key.sym = static_cast<SDL_Keycode>(SDLK_a + (symbol - XKB_KEY_a));
+            key.Letter = static_cast<char>('a' + (symbol - XKB_KEY_a));
         } else if (symbol >= XKB_KEY_A && symbol <= XKB_KEY_Z) {
-            key.sym = static_cast<SDL_Keycode>(SDLK_a + (symbol - XKB_KEY_A));
+            key.Letter = static_cast<char>('a' + (symbol - XKB_KEY_A));
         }
     }
     return key;
 }
 
 // The window of the toplevel, where that surface is its surface.
-HWND WindowOf(wl_surface* surface)
+HWND WindowOf(const Seat& seat, wl_surface* surface)
 {
-    return surface != nullptr && surface == ToplevelSurface() ? static_cast<HWND>(wl_surface_get_user_data(surface))
-                                                              : NULL;
+    const Toplevel* toplevel = seat.Owner->Window;
+    return surface != nullptr && toplevel != nullptr && surface == toplevel->Surface ? toplevel->Handle : NULL;
 }
 
-void OnKeymap(void*, wl_keyboard*, std::uint32_t format, std::int32_t file, std::uint32_t bytes)
+void OnKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t file, std::uint32_t bytes)
 {
-    ForgetKeymap();
+    Seat& seat = *static_cast<Seat*>(data);
+    ForgetKeymap(seat);
     if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         close(file);
         return;
     }
-    TheSeat.KeymapFile = file;
-    TheSeat.KeymapBytes = bytes;
+    seat.KeymapFile = file;
+    seat.KeymapBytes = bytes;
 }
 
-void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*)
+void OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*)
 {
-    TheSeat.Focus = surface;
-    if (const HWND hwnd = WindowOf(surface)) {
-        FocusWindow = hwnd;
-        FocusDropped = false;
+    Seat& seat = *static_cast<Seat*>(data);
+    seat.Focus = surface;
+    if (const HWND hwnd = WindowOf(seat, surface)) {
+        ReportFocusGained(hwnd);
     }
 }
 
-void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface* surface)
+void OnKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface)
 {
-    TheSeat.Focus = nullptr;
-    if (const HWND hwnd = WindowOf(surface)) {
-        if (FocusWindow == hwnd) {
-            FocusWindow = NULL;
-        }
-        OnFocusLost(hwnd);
+    Seat& seat = *static_cast<Seat*>(data);
+    seat.Focus = nullptr;
+    if (const HWND hwnd = WindowOf(seat, surface)) {
+        ReportFocusLost(hwnd);
     }
 }
 
-void OnKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t code, std::uint32_t state)
+void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t code, std::uint32_t state)
 {
-    const HWND hwnd = WindowOf(TheSeat.Focus);
-    if (hwnd == NULL || state != WL_KEYBOARD_KEY_STATE_PRESSED || FocusDropped) {
-        return;
-    }
-    const SDL_Keysym key = KeysymOf(code);
-    const WPARAM virtualKey = VirtualKeyOf(key);
-    if (virtualKey != 0) {
-        // lParam as Windows fills it: repeat count 1 and the scan code (the kernel's is the PC's).
-        PostWindowMessage(hwnd, WM_KEYDOWN, virtualKey, 1 | (static_cast<LPARAM>(code & 0xFF) << 16));
+    Seat& seat = *static_cast<Seat*>(data);
+    const HWND hwnd = WindowOf(seat, seat.Focus);
+    if (hwnd != NULL && state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+        ReportKeyDown(hwnd, KeyOf(seat, code));
     }
 }
 
-void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+void OnModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                  std::uint32_t locked, std::uint32_t group)
 {
-    TheSeat.Modifiers[0] = depressed;
-    TheSeat.Modifiers[1] = latched;
-    TheSeat.Modifiers[2] = locked;
-    TheSeat.Modifiers[3] = group;
-    if (TheSeat.State != nullptr) {
-        xkb_state_update_mask(TheSeat.State, depressed, latched, locked, 0, 0, group);
+    Seat& seat = *static_cast<Seat*>(data);
+    seat.Modifiers[0] = depressed;
+    seat.Modifiers[1] = latched;
+    seat.Modifiers[2] = locked;
+    seat.Modifiers[3] = group;
+    if (seat.State != nullptr) {
+        xkb_state_update_mask(seat.State, depressed, latched, locked, 0, 0, group);
     }
 }
 
@@ -206,21 +190,22 @@ void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 const wl_keyboard_listener KeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
                                                OnKey,    OnModifiers,     OnRepeatInfo};
 
-void ApplyPointer()
+void ApplyPointer(const Seat& seat)
 {
-    if (TheSeat.Pointer != nullptr && TheSeat.PointerOver != nullptr && !TheSeat.PointerShown) {
-        wl_pointer_set_cursor(TheSeat.Pointer, TheSeat.PointerSerial, nullptr, 0, 0);
+    if (seat.Pointer != nullptr && seat.PointerOver != nullptr && !seat.PointerShown) {
+        wl_pointer_set_cursor(seat.Pointer, seat.PointerSerial, nullptr, 0, 0);
     }
 }
 
-void OnPointerEnter(void*, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t, wl_fixed_t)
+void OnPointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t, wl_fixed_t)
 {
-    TheSeat.PointerOver = surface;
-    TheSeat.PointerSerial = serial;
-    ApplyPointer();
+    Seat& seat = *static_cast<Seat*>(data);
+    seat.PointerOver = surface;
+    seat.PointerSerial = serial;
+    ApplyPointer(seat);
 }
 
-void OnPointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) { TheSeat.PointerOver = nullptr; }
+void OnPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) { static_cast<Seat*>(data)->PointerOver = nullptr; }
 void OnPointerMotion(void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
 void OnPointerButton(void*, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
 void OnPointerAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
@@ -235,25 +220,26 @@ const wl_pointer_listener PointerListener = {OnPointerEnter,  OnPointerLeave,   
                                              OnPointerAxisSource, OnPointerAxisStop, OnPointerAxisDiscrete,
                                              OnPointerAxisValue120};
 
-void OnCapabilities(void*, wl_seat* seat, std::uint32_t capabilities)
+void OnCapabilities(void* data, wl_seat* handle, std::uint32_t capabilities)
 {
+    Seat& seat = *static_cast<Seat*>(data);
     const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-    if (keyboard && TheSeat.Keyboard == nullptr) {
-        TheSeat.Keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(TheSeat.Keyboard, &KeyboardListener, nullptr);
-    } else if (!keyboard && TheSeat.Keyboard != nullptr) {
-        wl_keyboard_destroy(TheSeat.Keyboard);
-        TheSeat.Keyboard = nullptr;
-        TheSeat.Focus = nullptr;
+    if (keyboard && seat.Keyboard == nullptr) {
+        seat.Keyboard = wl_seat_get_keyboard(handle);
+        wl_keyboard_add_listener(seat.Keyboard, &KeyboardListener, &seat);
+    } else if (!keyboard && seat.Keyboard != nullptr) {
+        wl_keyboard_destroy(seat.Keyboard);
+        seat.Keyboard = nullptr;
+        seat.Focus = nullptr;
     }
     const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-    if (pointer && TheSeat.Pointer == nullptr) {
-        TheSeat.Pointer = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(TheSeat.Pointer, &PointerListener, nullptr);
-    } else if (!pointer && TheSeat.Pointer != nullptr) {
-        wl_pointer_destroy(TheSeat.Pointer);
-        TheSeat.Pointer = nullptr;
-        TheSeat.PointerOver = nullptr;
+    if (pointer && seat.Pointer == nullptr) {
+        seat.Pointer = wl_seat_get_pointer(handle);
+        wl_pointer_add_listener(seat.Pointer, &PointerListener, &seat);
+    } else if (!pointer && seat.Pointer != nullptr) {
+        wl_pointer_destroy(seat.Pointer);
+        seat.Pointer = nullptr;
+        seat.PointerOver = nullptr;
     }
 }
 
@@ -263,37 +249,39 @@ const wl_seat_listener SeatListener = {OnCapabilities, OnSeatName};
 
 } // namespace
 
-void BindSeat(wl_registry* registry, std::uint32_t name, std::uint32_t version)
+void Seat::Bind(wl_registry* registry, std::uint32_t name, std::uint32_t version)
 {
-    if (TheSeat.Handle != nullptr) {
+    if (Handle != nullptr) {
         return; // the first seat is the user's
     }
-    TheSeat.Handle = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, version < 5 ? version : 5));
-    wl_seat_add_listener(TheSeat.Handle, &SeatListener, nullptr);
+    Handle = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, version < 5 ? version : 5));
+    wl_seat_add_listener(Handle, &SeatListener, this);
 }
 
-void ReleaseSeat()
+void Seat::Release()
 {
-    ForgetKeymap();
-    if (TheSeat.Context != nullptr) {
-        xkb_context_unref(TheSeat.Context);
+    ForgetKeymap(*this);
+    if (Context != nullptr) {
+        xkb_context_unref(Context);
     }
-    if (TheSeat.Keyboard != nullptr) {
-        wl_keyboard_destroy(TheSeat.Keyboard);
+    if (Keyboard != nullptr) {
+        wl_keyboard_destroy(Keyboard);
     }
-    if (TheSeat.Pointer != nullptr) {
-        wl_pointer_destroy(TheSeat.Pointer);
+    if (Pointer != nullptr) {
+        wl_pointer_destroy(Pointer);
     }
-    if (TheSeat.Handle != nullptr) {
-        wl_seat_destroy(TheSeat.Handle);
+    if (Handle != nullptr) {
+        wl_seat_destroy(Handle);
     }
-    TheSeat = Seat{};
+    const Client* owner = Owner;
+    *this = Seat{};
+    Owner = owner;
 }
 
-void ShowPointer(bool show)
+void Seat::ShowPointer(bool show)
 {
-    TheSeat.PointerShown = show;
-    ApplyPointer();
+    PointerShown = show;
+    ApplyPointer(*this);
 }
 
-} // namespace sdl_platform
+} // namespace native::wayland

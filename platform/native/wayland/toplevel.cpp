@@ -1,12 +1,5 @@
-// The stand-in's own Wayland client. SDL 2.26's Wayland driver loads EGL and GL for every window it
-// makes (with a software rasterizer some 44 MB of LLVM and a tenth of a second), though the
-// framebuffer route never draws with them; where the renderer route will not be tried, the
-// stand-in is the compositor's client itself: one connection, one full-screen xdg-shell toplevel,
-// shown through shared memory (sdl_wayland_framebuffer.cpp), its keys and focus read by
-// sdl_wayland_input.cpp.
-//
-// This is the one place that knows the connection's globals, the toplevel's surface and its size in
-// device pixels (ToplevelPixelSize), which the buffers take.
+// The own client's toplevel: one full-screen xdg-shell window, whose size in device pixels
+// (PixelSize) the framebuffer's buffers take.
 //
 // On an output of a fractional scale a buffer of a whole-number scale is enlarged or shrunk by the
 // compositor, and the frame's sharp blocks come out smeared. A compositor that offers
@@ -14,7 +7,11 @@
 // buffers are then that many device pixels (the logical size times the scale, rounded half away
 // from zero, as that protocol has it for toplevels) and the viewport shows them at the logical
 // size, each buffer pixel on one device pixel.
-#include "stand_in.h"
+#include "wayland/toplevel.h"
+
+#include "wayland/client.h"
+#include "wayland/fractional_scale.h"
+#include "win32/reports.h"
 
 #include <wayland-client.h>
 
@@ -23,478 +20,193 @@
 #include "xdg-shell-client-protocol.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <poll.h>
 
-namespace sdl_platform {
+namespace native::wayland {
 
 namespace {
 
-constexpr int MostOutputs = 8;
 // How long the first picture waits for the compositor to say the toplevel's size.
-constexpr int ConfigureWaitMs = 1000;
+constexpr std::int64_t ConfigureWaitMs = 1000;
 
-struct Output {
-    wl_output* Handle = nullptr;
-    std::uint32_t Name = 0;
-    int Scale = 1;
-    int RefreshMhz = 0; // of the current mode
-    bool Entered = false; // the toplevel is on it
-};
-
-struct Toplevel {
-    HWND Window = NULL;
-    wl_surface* Surface = nullptr;
-    xdg_surface* Role = nullptr;
-    xdg_toplevel* Shell = nullptr;
-    bool Committed = false;  // the first commit, which asks the compositor for a size, is made
-    bool Configured = false; // a size came, and was acknowledged
-    bool Mapped = false;     // it shows a buffer
-    int PendingWidth = 0;    // in the configure event not yet acknowledged, logical pixels
-    int PendingHeight = 0;
-    int Width = 0; // acknowledged, logical pixels
-    int Height = 0;
-    int BufferScale = 1; // set on the surface
-    bool Resized = false; // since the last pump: the picture is to be drawn anew at the new size
-    // Where the compositor offers fractional scales: the surface's scale object and viewport, the
-    // scale it prefers in 120ths (0 until it has said) and the viewport's destination last set.
-    wp_fractional_scale_v1* Fractional = nullptr;
-    wp_viewport* Viewport = nullptr;
-    std::uint32_t PreferredScale = 0;
-    int ViewportWidth = 0;
-    int ViewportHeight = 0;
-};
-
-struct Connection {
-    wl_display* Display = nullptr;
-    wl_registry* Registry = nullptr;
-    wl_compositor* Compositor = nullptr;
-    wl_shm* Shm = nullptr;
-    xdg_wm_base* WmBase = nullptr;
-    wp_fractional_scale_manager_v1* FractionalScales = nullptr; // null where not offered
-    wp_viewporter* Viewporter = nullptr;
-    Output Outputs[MostOutputs];
-    Toplevel Window;
-};
-Connection Own;
-
-// --- The globals ---
-
-void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      const char*, const char*, std::int32_t)
-{
-}
-
-void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t, std::int32_t refresh)
-{
-    if (flags & WL_OUTPUT_MODE_CURRENT) {
-        static_cast<Output*>(data)->RefreshMhz = refresh;
-    }
-}
-
-void OnOutputDone(void*, wl_output*) {}
-
-void OnOutputScale(void* data, wl_output*, std::int32_t factor)
-{
-    static_cast<Output*>(data)->Scale = factor > 0 ? factor : 1;
-}
-
-void OnOutputName(void*, wl_output*, const char*) {}
-void OnOutputDescription(void*, wl_output*, const char*) {}
-
-const wl_output_listener OutputListener = {OnOutputGeometry, OnOutputMode,        OnOutputDone,
-                                           OnOutputScale,    OnOutputName,        OnOutputDescription};
-
-void OnPing(void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
-
-const xdg_wm_base_listener WmBaseListener = {OnPing};
-
-template <typename Proxy>
-Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface, std::uint32_t offered,
-            std::uint32_t wanted)
-{
-    return static_cast<Proxy*>(wl_registry_bind(registry, name, &interface, offered < wanted ? offered : wanted));
-}
-
-void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
-{
-    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && Own.Compositor == nullptr && version >= 3) {
-        Own.Compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface, version, 4);
-    } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && Own.Shm == nullptr) {
-        Own.Shm = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
-    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && Own.WmBase == nullptr) {
-        Own.WmBase = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
-        xdg_wm_base_add_listener(Own.WmBase, &WmBaseListener, nullptr);
-    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 &&
-               Own.FractionalScales == nullptr) {
-        Own.FractionalScales = Bind<wp_fractional_scale_manager_v1>(registry, name, wp_fractional_scale_manager_v1_interface,
-                                                                    version, 1);
-    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && Own.Viewporter == nullptr) {
-        Own.Viewporter = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
-    } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
-        BindSeat(registry, name, version);
-    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        for (Output& output : Own.Outputs) {
-            if (output.Handle == nullptr) {
-                output.Name = name;
-                output.Handle = Bind<wl_output>(registry, name, wl_output_interface, version, 2);
-                wl_output_add_listener(output.Handle, &OutputListener, &output);
-                break;
-            }
-        }
-    }
-}
-
-void OnGlobalRemoved(void*, wl_registry*, std::uint32_t name)
-{
-    for (Output& output : Own.Outputs) {
-        if (output.Handle != nullptr && output.Name == name) {
-            wl_output_destroy(output.Handle);
-            output = Output{};
-        }
-    }
-}
-
-const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
-
-// --- The toplevel ---
-
-// The scale of the outputs the toplevel is on, or before it is on any, of all outputs: the largest,
-// so that no output enlarges the buffer.
-int OutputScale()
-{
-    int entered = 0;
-    int any = 1;
-    for (const Output& output : Own.Outputs) {
-        if (output.Handle != nullptr) {
-            any = output.Scale > any ? output.Scale : any;
-            if (output.Entered) {
-                entered = output.Scale > entered ? output.Scale : entered;
-            }
-        }
-    }
-    return entered > 0 ? entered : any;
-}
-
-void MarkOutput(wl_output* handle, bool entered)
-{
-    const int scale = OutputScale();
-    for (Output& output : Own.Outputs) {
-        if (output.Handle == handle) {
-            output.Entered = entered;
-        }
-    }
-    // On an output of another scale, the buffers take another size.
-    Own.Window.Resized = Own.Window.Resized || OutputScale() != scale;
-}
-
-void OnSurfaceEnter(void*, wl_surface*, wl_output* output) { MarkOutput(output, true); }
-void OnSurfaceLeave(void*, wl_surface*, wl_output* output) { MarkOutput(output, false); }
+void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) { static_cast<Toplevel*>(data)->MarkOutput(output, true); }
+void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) { static_cast<Toplevel*>(data)->MarkOutput(output, false); }
 
 const wl_surface_listener SurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
 
-void OnToplevelConfigure(void*, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*)
+void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*)
 {
-    Own.Window.PendingWidth = width;
-    Own.Window.PendingHeight = height;
+    Toplevel& window = *static_cast<Toplevel*>(data);
+    window.PendingWidth = width;
+    window.PendingHeight = height;
 }
 
-void OnToplevelClose(void*, xdg_toplevel*) { PostWindowMessage(Own.Window.Window, WM_CLOSE, 0, 0); }
+void OnToplevelClose(void* data, xdg_toplevel*) { ReportClose(static_cast<Toplevel*>(data)->Handle); }
 void OnToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
 void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 
+const xdg_toplevel_listener ToplevelListener = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
+                                                OnToplevelCapabilities};
+
 // A new preferred scale makes buffers of another size, as a new output scale does.
-void OnPreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t scale)
+void OnPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale)
 {
-    Toplevel& window = Own.Window;
+    Toplevel& window = *static_cast<Toplevel*>(data);
     if (scale != window.PreferredScale) {
         window.PreferredScale = scale;
-        window.Resized = true;
+        window.Resized();
     }
 }
 
 const wp_fractional_scale_v1_listener FractionalListener = {OnPreferredScale};
 
-const xdg_toplevel_listener ToplevelListener = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
-                                                OnToplevelCapabilities};
-
-void OnRoleConfigure(void*, xdg_surface* role, std::uint32_t serial)
+void OnRoleConfigure(void* data, xdg_surface* role, std::uint32_t serial)
 {
-    Toplevel& window = Own.Window;
+    Toplevel& window = *static_cast<Toplevel*>(data);
     xdg_surface_ack_configure(role, serial);
     // Zero leaves the size to the client: a full-screen window takes the size it would have been given.
     const int width = window.PendingWidth > 0 ? window.PendingWidth : (window.Width > 0 ? window.Width : 640);
     const int height = window.PendingHeight > 0 ? window.PendingHeight : (window.Height > 0 ? window.Height : 480);
+    window.Configured = true;
     if (width != window.Width || height != window.Height) {
         window.Width = width;
         window.Height = height;
-        window.Resized = true;
+        window.Resized();
     }
-    window.Configured = true;
 }
 
 const xdg_surface_listener RoleListener = {OnRoleConfigure};
 
-// What the events said, once they are all read. Not in the listeners, since the picture may be
-// presented again, which reads the connection itself. The compositor keeps what it was last given,
-// so only a new size (or scale) needs the picture again, also while it stands.
-void Announce()
-{
-    Toplevel& window = Own.Window;
-    if (window.Window == NULL || !window.Resized) {
-        return;
-    }
-    window.Resized = false;
-    OnResized(window.Window);
-    if (window.Mapped) {
-        OnExposed(window.Window);
-    }
-}
-
-[[noreturn]] void Lost() { WaylandConnectionLost(Own.Display); }
-
-// One read of the connection: what has come within the time, dispatched.
-bool ReadOnce(int timeoutMs)
-{
-    wl_display* display = Own.Display;
-    bool handled = false;
-    while (wl_display_prepare_read(display) != 0) {
-        const int dispatched = wl_display_dispatch_pending(display);
-        if (dispatched < 0) {
-            Lost();
-        }
-        handled = handled || dispatched > 0;
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display);
-        Lost();
-    }
-    pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
-    const int ready = handled ? 0 : poll(&connection, 1, timeoutMs);
-    if (ready > 0) {
-        if (wl_display_read_events(display) < 0) {
-            Lost();
-        }
-    } else {
-        wl_display_cancel_read(display);
-    }
-    const int dispatched = wl_display_dispatch_pending(display);
-    if (dispatched < 0) {
-        Lost();
-    }
-    return handled || dispatched > 0 || ready > 0;
-}
-
 } // namespace
 
-void WaylandConnectionLost(wl_display* display)
+Toplevel::Toplevel(Client& client, HWND hwnd, const char* title) : Owner(client), Handle(hwnd)
 {
-    const int error = wl_display_get_error(display);
-    char what[160];
-    std::snprintf(what, sizeof(what), "lost the connection to the Wayland compositor (%s)",
-                  std::strerror(error != 0 ? error : errno));
-    WindowSystemLost(what);
-}
-
-bool OpenOwnWayland()
-{
-    Own.Display = wl_display_connect(nullptr);
-    if (Own.Display == nullptr) {
-        return false;
-    }
-    Own.Registry = wl_display_get_registry(Own.Display);
-    wl_registry_add_listener(Own.Registry, &RegistryListener, nullptr);
-    // The globals, then what the outputs and the seat say of themselves.
-    if (wl_display_roundtrip(Own.Display) < 0 || wl_display_roundtrip(Own.Display) < 0 || Own.Compositor == nullptr ||
-        Own.Shm == nullptr || Own.WmBase == nullptr) {
-        Trace("the compositor offers no %s", Own.Compositor == nullptr ? "wl_compositor (version 3)"
-                                             : Own.Shm == nullptr      ? "wl_shm"
-                                                                       : "xdg_wm_base");
-        CloseOwnWayland();
-        return false;
-    }
-    return true;
-}
-
-void CloseOwnWayland()
-{
-    if (Own.Display == nullptr) {
-        return;
-    }
-    DestroyToplevel();
-    ReleaseSeat();
-    for (Output& output : Own.Outputs) {
-        if (output.Handle != nullptr) {
-            wl_output_destroy(output.Handle);
-        }
-    }
-    if (Own.Viewporter != nullptr) {
-        wp_viewporter_destroy(Own.Viewporter);
-    }
-    if (Own.FractionalScales != nullptr) {
-        wp_fractional_scale_manager_v1_destroy(Own.FractionalScales);
-    }
-    if (Own.WmBase != nullptr) {
-        xdg_wm_base_destroy(Own.WmBase);
-    }
-    if (Own.Shm != nullptr) {
-        wl_shm_destroy(Own.Shm);
-    }
-    if (Own.Compositor != nullptr) {
-        wl_compositor_destroy(Own.Compositor);
-    }
-    wl_registry_destroy(Own.Registry);
-    wl_display_disconnect(Own.Display);
-    Own = Connection{};
-}
-
-bool OnOwnWayland() { return Own.Display != nullptr; }
-
-wl_display* OwnWaylandDisplay() { return Own.Display; }
-wl_surface* ToplevelSurface() { return Own.Window.Surface; }
-wl_shm* OwnWaylandShm() { return Own.Shm; }
-
-bool CreateToplevel(HWND hwnd, const char* title)
-{
-    Toplevel& window = Own.Window;
-    if (Own.Display == nullptr || window.Window != NULL) {
-        return false;
-    }
-    window.Window = hwnd;
-    window.Surface = wl_compositor_create_surface(Own.Compositor);
-    // The surface's data is its window, for the seat's events.
-    wl_surface_add_listener(window.Surface, &SurfaceListener, hwnd);
-    window.Role = xdg_wm_base_get_xdg_surface(Own.WmBase, window.Surface);
-    xdg_surface_add_listener(window.Role, &RoleListener, nullptr);
-    window.Shell = xdg_surface_get_toplevel(window.Role);
-    xdg_toplevel_add_listener(window.Shell, &ToplevelListener, nullptr);
-    xdg_toplevel_set_title(window.Shell, title);
-    xdg_toplevel_set_app_id(window.Shell, program_invocation_short_name);
+    Surface = wl_compositor_create_surface(Owner.Compositor);
+    wl_surface_add_listener(Surface, &SurfaceListener, this);
+    Role = xdg_wm_base_get_xdg_surface(Owner.WmBase, Surface);
+    xdg_surface_add_listener(Role, &RoleListener, this);
+    Shell = xdg_surface_get_toplevel(Role);
+    xdg_toplevel_add_listener(Shell, &ToplevelListener, this);
+    xdg_toplevel_set_title(Shell, title);
+    xdg_toplevel_set_app_id(Shell, program_invocation_short_name);
     // Both or neither: a preferred scale is of use only with a viewport to show the buffer at the
     // logical size.
-    if (Own.FractionalScales != nullptr && Own.Viewporter != nullptr) {
-        window.Fractional = wp_fractional_scale_manager_v1_get_fractional_scale(Own.FractionalScales, window.Surface);
-        wp_fractional_scale_v1_add_listener(window.Fractional, &FractionalListener, nullptr);
-        window.Viewport = wp_viewporter_get_viewport(Own.Viewporter, window.Surface);
+    if (Owner.FractionalScales != nullptr && Owner.Viewporter != nullptr) {
+        Fractional = wp_fractional_scale_manager_v1_get_fractional_scale(Owner.FractionalScales, Surface);
+        wp_fractional_scale_v1_add_listener(Fractional, &FractionalListener, this);
+        Viewport = wp_viewporter_get_viewport(Owner.Viewporter, Surface);
     }
-    return true;
+    Owner.Window = this;
 }
 
-void DestroyToplevel()
+Toplevel::~Toplevel()
 {
-    Toplevel& window = Own.Window;
-    if (window.Window == NULL) {
-        return;
+    if (Viewport != nullptr) {
+        wp_viewport_destroy(Viewport);
+        wp_fractional_scale_v1_destroy(Fractional);
     }
-    if (window.Viewport != nullptr) {
-        wp_viewport_destroy(window.Viewport);
-        wp_fractional_scale_v1_destroy(window.Fractional);
-    }
-    xdg_toplevel_destroy(window.Shell);
-    xdg_surface_destroy(window.Role);
-    wl_surface_destroy(window.Surface);
-    wl_display_flush(Own.Display);
-    window = Toplevel{};
+    xdg_toplevel_destroy(Shell);
+    xdg_surface_destroy(Role);
+    wl_surface_destroy(Surface);
+    wl_display_flush(Owner.Connection.Display);
+    Owner.Window = nullptr;
 }
 
-void ShowToplevel(bool show)
+void Toplevel::Show(bool show)
 {
-    Toplevel& window = Own.Window;
-    if (window.Window == NULL) {
-        return;
-    }
     if (!show) {
-        if (window.Mapped) {
-            wl_surface_attach(window.Surface, nullptr, 0, 0);
-            wl_surface_commit(window.Surface);
-            wl_display_flush(Own.Display);
+        if (Mapped) {
+            wl_surface_attach(Surface, nullptr, 0, 0);
+            wl_surface_commit(Surface);
+            wl_display_flush(Owner.Connection.Display);
         }
         // Mapped anew, a toplevel starts again from a commit without a buffer.
-        window.Mapped = false;
-        window.Committed = false;
-        window.Configured = false;
+        Mapped = false;
+        Committed = false;
+        Configured = false;
         return;
     }
-    if (!window.Committed) {
-        window.Committed = true;
-        wl_surface_commit(window.Surface);
+    if (!Committed) {
+        Committed = true;
+        wl_surface_commit(Surface);
     }
     // The first picture needs the size.
-    const std::int64_t deadline = NowMs() + ConfigureWaitMs;
-    while (!window.Configured && NowMs() < deadline) {
-        ReadOnce(static_cast<int>(deadline - NowMs()));
-    }
-    window.Resized = false;
-    window.Mapped = window.Configured;
+    Owner.Connection.ReadUntil(AfterMs(ConfigureWaitMs), [this] { return Configured; });
+    Mapped = Configured;
 }
 
-void SetToplevelFullScreen(bool fullScreen)
+void Toplevel::Cover(bool cover)
 {
-    if (Own.Window.Window == NULL) {
-        return;
-    }
-    if (fullScreen) {
-        xdg_toplevel_set_fullscreen(Own.Window.Shell, nullptr);
+    if (cover) {
+        xdg_toplevel_set_fullscreen(Shell, nullptr);
     } else {
-        xdg_toplevel_unset_fullscreen(Own.Window.Shell);
+        xdg_toplevel_unset_fullscreen(Shell);
     }
-    wl_display_flush(Own.Display);
+    wl_display_flush(Owner.Connection.Display);
 }
 
-int ToplevelRefreshRate()
+int Toplevel::RefreshRate() const { return Owner.RefreshRate(); }
+
+void Toplevel::Size(int& width, int& height) const
 {
-    int entered = 0;
-    int any = 0;
-    for (const Output& output : Own.Outputs) {
-        if (output.Handle != nullptr) {
-            any = any > 0 ? any : output.RefreshMhz;
-            entered = entered > 0 || !output.Entered ? entered : output.RefreshMhz;
+    width = Width;
+    height = Height;
+}
+
+void Toplevel::MarkOutput(wl_output* output, bool entered)
+{
+    const int scale = Owner.OutputScale();
+    for (Output& known : Owner.Outputs) {
+        if (known.Handle == output) {
+            known.Entered = entered;
         }
     }
-    const int millihertz = entered > 0 ? entered : any;
-    return (millihertz + 500) / 1000;
+    // On an output of another scale, the buffers take another size.
+    if (Owner.OutputScale() != scale) {
+        Resized();
+    }
 }
 
-bool ToplevelPixelSize(int& width, int& height)
+// The compositor keeps what it was last given, so only a new size (or scale) needs the picture
+// again, also while it stands.
+void Toplevel::Resized()
 {
-    Toplevel& window = Own.Window;
-    if (!window.Configured) {
+    ReportResized(Handle);
+    if (Mapped) {
+        ReportExposed(Handle);
+    }
+}
+
+bool Toplevel::PixelSize(int& width, int& height)
+{
+    if (!Configured) {
         return false;
     }
-    if (window.Viewport != nullptr && window.PreferredScale != 0) {
+    if (Viewport != nullptr && PreferredScale != 0) {
         // The buffer's pixels are the device's, the viewport gives the surface its logical size,
         // and the buffer scale stays 1, as the fractional scale's protocol asks.
-        if (window.BufferScale != 1) {
-            window.BufferScale = 1;
-            wl_surface_set_buffer_scale(window.Surface, 1);
+        if (BufferScale != 1) {
+            BufferScale = 1;
+            wl_surface_set_buffer_scale(Surface, 1);
         }
-        if (window.Width != window.ViewportWidth || window.Height != window.ViewportHeight) {
-            window.ViewportWidth = window.Width;
-            window.ViewportHeight = window.Height;
-            wp_viewport_set_destination(window.Viewport, window.Width, window.Height);
+        if (Width != ViewportWidth || Height != ViewportHeight) {
+            ViewportWidth = Width;
+            ViewportHeight = Height;
+            wp_viewport_set_destination(Viewport, Width, Height);
         }
-        const SDL_Point device = DevicePixelSize(window.Width, window.Height, window.PreferredScale);
+        const Point device = DevicePixelSize(Width, Height, PreferredScale);
         width = device.x;
         height = device.y;
         return true;
     }
     // Each logical pixel a square of whole device pixels, as many as the output has to one.
-    const int scale = OutputScale();
-    if (scale != window.BufferScale) {
-        window.BufferScale = scale;
-        wl_surface_set_buffer_scale(window.Surface, scale);
+    const int scale = Owner.OutputScale();
+    if (scale != BufferScale) {
+        BufferScale = scale;
+        wl_surface_set_buffer_scale(Surface, scale);
     }
-    width = window.Width * scale;
-    height = window.Height * scale;
+    width = Width * scale;
+    height = Height * scale;
     return true;
 }
 
-bool PumpOwnWayland(int timeoutMs)
-{
-    const bool handled = ReadOnce(timeoutMs);
-    Announce();
-    return handled;
-}
-
-} // namespace sdl_platform
+} // namespace native::wayland

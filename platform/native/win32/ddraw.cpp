@@ -1,63 +1,14 @@
-// The DirectDraw object: the exclusive level, the display mode and the vertical blank, and how
-// they answer to what happens to the exclusive window.
-#include "stand_in.h"
+// The DirectDraw object: the exclusive level, the display mode and the vertical blank.
+#include "backends.h"
+#include "win32/face.h"
+#include "win32/mode.h"
+#include "win32/surface.h"
+#include "win32/vertical_blank.h"
+#include "win32/wait.h"
 
-namespace sdl_platform {
-
-DirectDrawState TheDirectDraw;
-
-SDL_Window* ExclusiveSdlWindow()
-{
-    const Window* window = FindWindow(TheDirectDraw.Exclusive);
-    return window != nullptr ? window->Sdl : nullptr;
-}
-
-int ExclusiveRefreshRate()
-{
-    const Window* window = FindWindow(TheDirectDraw.Exclusive);
-    return window != nullptr && Displayed(*window) ? RefreshRate(window->Sdl) : 0;
-}
+namespace native {
 
 namespace {
-
-// The desktop keeps its own mode: the window covers the whole screen it is on, placed and sized
-// by hand as well, so that it does so with no window manager to honour the full-screen request.
-// The own Wayland toplevel is given the size of its output by the compositor.
-void CoverMonitor(SDL_Window* window)
-{
-    if (window == nullptr) {
-        SetToplevelFullScreen(true);
-        return;
-    }
-    int display = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect bounds;
-    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
-        display = 0;
-        SDL_GetDisplayBounds(display, &bounds);
-    }
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SetFullScreen(window, true);
-}
-
-void GiveModeBack()
-{
-    if (TheDirectDraw.Depth == 0) {
-        return;
-    }
-    ClosePresenter();
-    if (SDL_Window* window = ExclusiveSdlWindow()) {
-        SetFullScreen(window, false);
-    } else {
-        SetToplevelFullScreen(false);
-    }
-    TheDirectDraw.Depth = 0;
-    // Lent memory went with the route. Memory keeps its value, never read again with no mode, so
-    // that an Unlock of the surface locked before still names it and hears the surface is lost.
-    TheDirectDraw.MemoryLent = false;
-    // The memory of a mode goes with it.
-    TheDirectDraw.Lost = true;
-}
 
 class DirectDraw final : public Counted<IDirectDraw> {
 public:
@@ -112,14 +63,14 @@ public:
             return DDERR_INVALIDPARAMS;
         }
         Window* window = FindWindow(hWnd);
-        if (window == nullptr || !Displayed(*window)) {
+        if (window == nullptr || window->Shown == nullptr) {
             return DDERR_INVALIDPARAMS;
         }
         if (TheDirectDraw.Exclusive != NULL && TheDirectDraw.Exclusive != hWnd) {
             GiveModeBack();
         }
         TheDirectDraw.Exclusive = hWnd;
-        CoverMonitor(window->Sdl);
+        window->Shown->Cover(true);
         return DD_OK;
     }
 
@@ -129,39 +80,42 @@ public:
         if (exclusive == nullptr) {
             return DDERR_NOEXCLUSIVEMODE;
         }
-        SDL_Window* window = exclusive->Sdl; // null: the own Wayland toplevel
         // The one mode: 320 x 200, shown on the whole desktop.
         if (dwWidth != ModeWidth || dwHeight != ModeHeight || (dwBpp != 8 && dwBpp != 32)) {
             return DDERR_INVALIDMODE;
         }
         GiveModeBack();
-        CoverMonitor(window);
-        if (!OpenPresenter(window, static_cast<int>(dwBpp))) {
-            if (window != nullptr) {
-                SetFullScreen(window, false);
-            } else {
-                SetToplevelFullScreen(false);
-            }
+        DisplayWindow& shown = *exclusive->Shown;
+        shown.Cover(true);
+        if (!OpenPresenter(shown, static_cast<int>(dwBpp))) {
+            shown.Cover(false);
             return DDERR_GENERIC;
         }
-        StartPacing(window);
+        StartRefreshClock(shown.RefreshRate());
         const int bytesPerPixel = static_cast<int>(dwBpp) / 8;
         // Rows start on cache lines, as screen memory rows usually do.
         TheDirectDraw.Pitch = (ModeWidth * bytesPerPixel + 63) / 64 * 64;
-        // Where the route lends memory that the window system reads, the frame is written
-        // straight into it: no copy a frame.
-        TheDirectDraw.Memory = LendSurfaceMemory(static_cast<int>(dwBpp), TheDirectDraw.Pitch);
-        TheDirectDraw.MemoryLent = TheDirectDraw.Memory != nullptr;
-        if (TheDirectDraw.MemoryLent) {
+        // Where the route has memory that the window system reads, the frame is written straight
+        // into it: no copy a frame.
+        TheDirectDraw.Memory = PresenterCanvas(static_cast<int>(dwBpp), TheDirectDraw.Pitch);
+        TheDirectDraw.OnCanvas = TheDirectDraw.Memory != nullptr;
+        if (TheDirectDraw.OnCanvas) {
             TheDirectDraw.OwnMemory.clear();
         } else {
             TheDirectDraw.OwnMemory.assign(static_cast<std::size_t>(TheDirectDraw.Pitch) * ModeHeight, 0);
             TheDirectDraw.Memory = TheDirectDraw.OwnMemory.data();
         }
         TheDirectDraw.Depth = static_cast<int>(dwBpp);
+        TheDirectDraw.RepaintAll = false;
+        TheDirectDraw.PictureWanted = false;
         for (int i = 0; i < PaletteSize; ++i) {
             // Until a palette is set, indexes show as greys.
             TheDirectDraw.Palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+        }
+        // A route that replaces the one taken (the renderer, which has no canvas) shows the surface's
+        // own memory.
+        if (exclusive->Visible) {
+            SettlePresenter();
         }
         return DD_OK;
     }
@@ -171,7 +125,8 @@ public:
         if (lpdwFrequency == NULL) {
             return DDERR_INVALIDPARAMS;
         }
-        const int refresh = ExclusiveRefreshRate();
+        const Window* window = FindWindow(TheDirectDraw.Exclusive);
+        const int refresh = window != nullptr && window->Shown != nullptr ? window->Shown->RefreshRate() : 0;
         if (refresh <= 0) {
             return DDERR_UNSUPPORTED;
         }
@@ -187,72 +142,19 @@ public:
         if (TheDirectDraw.Depth == 0) {
             return DDERR_NOEXCLUSIVEMODE;
         }
-        WaitForNextRefresh();
-        // The blank is when the next frame may be written: into lent memory only once the window
+        WaitForBlank();
+        // The blank is when the next frame may be written: into the canvas only once the window
         // system has read the last one.
-        ReclaimSurfaceMemory();
+        AwaitCanvasRead();
         return DD_OK;
     }
 };
 
 } // namespace
 
-void OnFocusLost(HWND hwnd)
-{
-    // Another window has the screen now: what the primary surface held is gone.
-    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Primary != nullptr && !TheDirectDraw.Lost) {
-        TheDirectDraw.Lost = true;
-        // Tests and benchmarks parse this line: keep its form.
-        Trace("surface lost after frame %llu", static_cast<unsigned long long>(TheDirectDraw.FramesShown));
-    }
-}
+} // namespace native
 
-namespace {
-
-// The exclusive window's picture once more, unless it is being drawn: the last frame, and black
-// before the first one (the screen's memory would show in the palette's first colour).
-void ShowStandingPicture(HWND hwnd)
-{
-    if (hwnd != TheDirectDraw.Exclusive || TheDirectDraw.Depth == 0 || TheDirectDraw.Locked) {
-        return;
-    }
-    RepaintAll();
-    // Lent memory is 32-bit and black until the first frame: shown as it is, it is not written.
-    if (TheDirectDraw.FramesShown > 0 || TheDirectDraw.MemoryLent) {
-        Present({TheDirectDraw.Memory, TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
-        return;
-    }
-    static const std::vector<std::uint32_t> Black(static_cast<std::size_t>(ModeWidth) * ModeHeight, 0);
-    Present({reinterpret_cast<const std::uint8_t*>(Black.data()), ModeWidth * 4, 32, nullptr});
-}
-
-} // namespace
-
-// The picture stays on the screen, also while another window has the focus.
-void OnExposed(HWND hwnd) { ShowStandingPicture(hwnd); }
-
-// A picture at once: some compositors show, and give the focus to, only a window that has drawn
-// something, and the frames wait for the focus.
-void OnShown(HWND hwnd) { ShowStandingPicture(hwnd); }
-
-void OnResized(HWND hwnd)
-{
-    if (hwnd == TheDirectDraw.Exclusive && TheDirectDraw.Depth != 0) {
-        RepaintAll();
-    }
-}
-
-void OnWindowDestroyed(HWND hwnd)
-{
-    if (hwnd == TheDirectDraw.Exclusive) {
-        GiveModeBack();
-        TheDirectDraw.Exclusive = NULL;
-    }
-}
-
-} // namespace sdl_platform
-
-using namespace sdl_platform;
+using namespace native;
 
 HRESULT WINAPI DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter)
 {
@@ -260,7 +162,7 @@ HRESULT WINAPI DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pU
         return DDERR_INVALIDPARAMS; // the default driver is the only one
     }
     *lplpDD = NULL;
-    if (!OpenVideo()) {
+    if (!WindowSystemDisplays()) {
         return DDERR_GENERIC;
     }
     *lplpDD = new DirectDraw;

@@ -1,10 +1,10 @@
-// SDL's keys as Windows virtual-key codes. The programs read only Esc; every other key reaches
-// the window procedure as on Windows, which hands it to DefWindowProcA. So Esc, the letters and
-// digits, the function keys and the few other keys a user is likely to press get their codes;
-// the rest of the keyboard sends nothing.
-#include "stand_in.h"
+// Keys as Windows virtual-key codes. The programs read only Esc; every other key reaches the window
+// procedure as on Windows, which hands it to DefWindowProcA. So Esc, the letters and digits, the
+// function keys and the few other keys a user is likely to press get their codes; the rest of the
+// keyboard sends nothing.
+#include "win32/keys.h"
 
-namespace sdl_platform {
+namespace native {
 
 namespace {
 
@@ -22,45 +22,45 @@ constexpr WPARAM VkDown = 0x28;
 constexpr WPARAM VkF1 = 0x70;
 
 struct KeyCode {
-    SDL_Scancode Scancode;
+    int Usage;
     WPARAM VirtualKey;
 };
 
-// Keys by position; letters go by the layout's symbol instead, as Windows does.
+// Keys by position; letters go by the layout's letter instead, as Windows does.
 constexpr KeyCode NamedKeys[] = {
-    {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_RETURN, VkReturn}, {SDL_SCANCODE_KP_ENTER, VkReturn},
-    {SDL_SCANCODE_SPACE, VkSpace},    {SDL_SCANCODE_TAB, VkTab},       {SDL_SCANCODE_BACKSPACE, VkBack},
-    {SDL_SCANCODE_LSHIFT, VkShift},   {SDL_SCANCODE_RSHIFT, VkShift},  {SDL_SCANCODE_LCTRL, VkControl},
-    {SDL_SCANCODE_RCTRL, VkControl},  {SDL_SCANCODE_LEFT, VkLeft},     {SDL_SCANCODE_UP, VkUp},
-    {SDL_SCANCODE_RIGHT, VkRight},    {SDL_SCANCODE_DOWN, VkDown},
+    {usage::Escape, VK_ESCAPE},     {usage::Return, VkReturn},        {usage::KeypadEnter, VkReturn},
+    {usage::Space, VkSpace},        {usage::Tab, VkTab},              {usage::Backspace, VkBack},
+    {usage::LeftShift, VkShift},    {usage::RightShift, VkShift},     {usage::LeftControl, VkControl},
+    {usage::RightControl, VkControl}, {usage::Left, VkLeft},          {usage::Up, VkUp},
+    {usage::Right, VkRight},        {usage::Down, VkDown},
 };
 
 } // namespace
 
-WPARAM VirtualKeyOf(const SDL_Keysym& key)
+WPARAM VirtualKeyOf(const PressedKey& key)
 {
-    if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        return static_cast<WPARAM>('A' + (key.sym - SDLK_a));
+    if (key.Letter >= 'a' && key.Letter <= 'z') {
+        return static_cast<WPARAM>('A' + (key.Letter - 'a'));
     }
-    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
-        return static_cast<WPARAM>('A' + (key.scancode - SDL_SCANCODE_A)); // a layout without Latin letters
+    if (key.Usage >= usage::A && key.Usage <= usage::Z) {
+        return static_cast<WPARAM>('A' + (key.Usage - usage::A)); // a layout without Latin letters
     }
     // The digit row counts as digits whatever the layout puts on it.
-    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9) {
-        return static_cast<WPARAM>('1' + (key.scancode - SDL_SCANCODE_1));
+    if (key.Usage >= usage::Digit1 && key.Usage <= usage::Digit9) {
+        return static_cast<WPARAM>('1' + (key.Usage - usage::Digit1));
     }
-    if (key.scancode == SDL_SCANCODE_0) {
+    if (key.Usage == usage::Digit0) {
         return '0';
     }
-    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
-        return VkF1 + static_cast<WPARAM>(key.scancode - SDL_SCANCODE_F1);
+    if (key.Usage >= usage::F1 && key.Usage <= usage::F12) {
+        return VkF1 + static_cast<WPARAM>(key.Usage - usage::F1);
     }
     for (const KeyCode& code : NamedKeys) {
-        if (code.Scancode == key.scancode) {
+        if (code.Usage == key.Usage) {
             return code.VirtualKey;
         }
     }
     return 0;
 }
 
-} // namespace sdl_platform
+} // namespace native

@@ -1,9 +1,11 @@
 // Message boxes: always on stderr, and in a box where somebody can see one.
-#include "stand_in.h"
+#include "backends.h"
+#include "win32/face.h"
+#include "win32/queue.h"
 
 #include <cstdio>
 
-using namespace sdl_platform;
+using namespace native;
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
 {
@@ -18,25 +20,18 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
     if (QuitPending()) {
         return IdOk;
     }
-    // Without a display nobody could dismiss the box: the program must not wait for that. One
-    // that cannot be reached counts as none.
-    if (!OpenVideo()) {
-        return IdOk;
-    }
+    BackEnd& windowSystem = WindowSystem();
     // A full-screen window would hide the box, and a hidden box would never be dismissed.
-    SDL_Window* owner = nullptr;
-    if (Window* window = FindWindow(hWnd); window != nullptr && Displayed(*window)) {
-        if (TheDirectDraw.Exclusive == hWnd && window->Visible) {
-            if (window->Sdl != nullptr) {
-                SDL_HideWindow(window->Sdl);
-            } else {
-                ShowToplevel(false);
-            }
-        } else if (window->Visible) {
-            owner = window->Sdl;
+    DisplayWindow* owner = nullptr;
+    if (Window* window = FindWindow(hWnd); window != nullptr && window->Shown != nullptr && window->Visible) {
+        if (TheDirectDraw.Exclusive == hWnd) {
+            window->Shown->Show(false);
+        } else {
+            owner = window->Shown.get();
         }
     }
-    // Fails at once where the display cannot be reached; the text is on stderr then.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
+    // Fails at once where the display cannot be reached; the text is on stderr then. Without a
+    // display nobody could dismiss the box: there is none.
+    windowSystem.ShowMessageBox(caption, text, owner);
     return IdOk;
 }

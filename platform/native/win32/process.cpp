@@ -1,7 +1,10 @@
 // The process: its entry, its module handle, its end, its clock, and the stock objects of the
 // graphics calls.
-#define SDL_MAIN_HANDLED
-#include "stand_in.h"
+#include "backends.h"
+#include "clock.h"
+#include "ending_signals.h"
+
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,17 +30,14 @@ void WINAPI ExitProcess(UINT uExitCode)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    // Gives the window system back what SDL holds (the pointer, the windows) before leaving.
-    if (sdl_platform::SdlLoaded()) {
-        SDL_Quit();
-    }
+    native::LeaveWindowSystem();
     std::exit(static_cast<int>(uExitCode));
 }
 
 // The monotonic clock itself, in nanoseconds: SDL's would load SDL where it is not started.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
 {
-    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(sdl_platform::NowNs());
+    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(native::NowNs());
     return TRUE;
 }
 
@@ -55,7 +55,7 @@ HGDIOBJ WINAPI GetStockObject(int i)
 
 int main()
 {
-    sdl_platform::RemoveSegmentsOnEndingSignals();
+    native::RemoveSegmentsOnEndingSignals();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process
 }

@@ -1,10 +1,13 @@
-// The primary surface, which lends out the memory of the mode and shows it when it is handed
-// back, and the palette through which 8-bit surfaces show their indexes.
-#include "stand_in.h"
+#include "win32/surface.h"
+
+#include "clock.h"
+#include "trace.h"
+#include "win32/face.h"
+#include "win32/picture.h"
 
 #include <cstring>
 
-namespace sdl_platform {
+namespace native {
 
 namespace {
 
@@ -14,14 +17,6 @@ public:
 
     PALETTEENTRY Entries[PaletteSize];
 };
-
-// The window's picture drawn again from the memory of the primary surface.
-void ShowPrimary()
-{
-    if (TheDirectDraw.Depth != 0 && !TheDirectDraw.Lost) {
-        Present({TheDirectDraw.Memory, TheDirectDraw.Pitch, TheDirectDraw.Depth, TheDirectDraw.Palette});
-    }
-}
 
 class PrimarySurface final : public Counted<IDirectDrawSurface> {
 public:
@@ -86,7 +81,7 @@ public:
         }
         TheDirectDraw.Lost = false;
         // Other windows drew over the screen meanwhile.
-        RepaintAll();
+        TheDirectDraw.RepaintAll = true;
         // Tests and benchmarks parse this line: keep its form.
         Trace("surface restored at frame %llu", static_cast<unsigned long long>(TheDirectDraw.FramesShown));
         return DD_OK;
@@ -124,4 +119,4 @@ LPDIRECTDRAWSURFACE CreatePrimarySurface()
 
 LPDIRECTDRAWPALETTE CreatePaletteObject(const PALETTEENTRY* entries) { return new Palette(entries); }
 
-} // namespace sdl_platform
+} // namespace native

@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-namespace sdl_platform {
+namespace native::x11 {
 
 namespace {
 
@@ -28,4 +28,4 @@ void IgnoreWakeUpsOfGoneWindows()
     }
 }
 
-} // namespace sdl_platform
+} // namespace native::x11

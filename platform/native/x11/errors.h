@@ -1,7 +1,7 @@
 // X errors that are no fault of the program's.
 #pragma once
 
-namespace sdl_platform {
+namespace native::x11 {
 
 // SDL wakes its own event wait by sending an event to the program's window over a second
 // connection; when the window is destroyed just then (a close request read during the wait,
@@ -11,4 +11,4 @@ namespace sdl_platform {
 // X11 driver starts, which keeps the handler it finds and puts it back as it quits.
 void IgnoreWakeUpsOfGoneWindows();
 
-} // namespace sdl_platform
+} // namespace native::x11

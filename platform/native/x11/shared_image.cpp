@@ -9,7 +9,6 @@
 // nothing can hold off, could land in them.
 #include "x11/shared_image.h"
 
-#include <SDL_endian.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlibint.h>
 #include <xcb/shm.h>
@@ -25,7 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace sdl_platform {
+namespace native::x11 {
 
 namespace {
 
@@ -141,9 +140,8 @@ bool OpenSharedImage(Display* connection, Visual* visual, int depth, int width, 
         return false;
     }
     // Xlib reorders nothing in shared memory: the words must already be as the server takes them.
-    const int machineOrder = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
     if ((image->bits_per_pixel != 32 && image->bits_per_pixel != 8) ||
-        (image->bits_per_pixel == 32 && image->byte_order != machineOrder)) {
+        (image->bits_per_pixel == 32 && image->byte_order != MachineByteOrder)) {
         DestroyImage(image);
         return false;
     }
@@ -207,7 +205,7 @@ void WaitUntilRead(Display* connection, SharedImage& shared)
     }
     // Reads what the server has sent, without waiting; Xlib counts every event it reads, the
     // completion event too, as an answer to the requests up to the event's own. The events stay
-    // queued for SDL.
+    // queued for the window system's pump.
     if (LastKnownRequestProcessed(connection) < shared.LastPut) {
         XEventsQueued(connection, QueuedAfterReading);
     }
@@ -217,4 +215,4 @@ void WaitUntilRead(Display* connection, SharedImage& shared)
     shared.LastPut = 0;
 }
 
-} // namespace sdl_platform
+} // namespace native::x11

@@ -13,7 +13,10 @@
 
 #include <cstddef>
 
-namespace sdl_platform {
+namespace native::x11 {
+
+// Xlib's name for this machine's byte order.
+constexpr int MachineByteOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
 
 struct SharedImage {
     XImage* Image = nullptr; // null while there is none
@@ -44,4 +47,4 @@ void SendRequests(Display* connection);
 // server that falls behind is waited for.
 void WaitUntilRead(Display* connection, SharedImage& shared);
 
-} // namespace sdl_platform
+} // namespace native::x11

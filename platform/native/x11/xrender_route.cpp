@@ -1,42 +1,25 @@
-// The X RENDER route, on X11: the frame goes to the X server at 320 x 200 and
-// the server scales it, nearest, into the window. Where there is no GPU to scale (Xvfb, a
-// software rasterizer) this keeps the program from writing and sending the whole screen, some
-// 8 MB, every frame; the server scales in about the time it would take to copy that much. Where
-// the server offers MIT-SHM it reads the frame straight from this process's memory.
-#include "stand_in.h"
+// The X RENDER route, on X11: the frame goes to the X server at 320 x 200 and the server scales it,
+// nearest, into the window. Where there is no GPU to scale (Xvfb, a software rasterizer) this keeps
+// the program from writing and sending the whole screen, some 8 MB, every frame; the server scales
+// in about the time it would take to copy that much. Where the server offers MIT-SHM it reads the
+// frame straight from this process's memory.
+#include "x11/routes.h"
+
+#include "trace.h"
 #include "x11/shared_image.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
 #include <cstring>
 #include <vector>
 
-namespace sdl_platform {
+namespace native::x11 {
 
 namespace {
 
 constexpr int Width = ModeWidth;
 constexpr int Height = ModeHeight;
-
-struct XRenderState {
-    Display* Connection = nullptr;
-    Pixmap FramePixmap = 0;
-    GC FrameGc = nullptr;
-    Picture FramePicture = 0;
-    Picture TargetPicture = 0;
-    // The frame's words: shared with the server where it can, else sent through the connection.
-    SharedImage Shared;
-    XImage* Image = nullptr;
-    std::vector<std::uint32_t> Words;
-    SDL_Window* Window = nullptr;
-    int WindowWidth = 0;
-    int WindowHeight = 0;
-    SDL_Rect Area = {}; // where the picture goes in the window
-};
-XRenderState XServer;
 
 // The frame is a pixmap of depth 24 on the window's screen, holding 32-bit words as the frame's
 // words are.
@@ -77,172 +60,184 @@ bool ShowsTrueColours(const Visual* visual)
            bits(visual->blue_mask) >= 5;
 }
 
-void Fit(int windowWidth, int windowHeight)
+class XRender final : public Presenter {
+public:
+    explicit XRender(const Target& target) : Window(target) {}
+    ~XRender() override;
+    bool Open(const XWindowAttributes& attributes, XRenderPictFormat* targetFormat, XRenderPictFormat* frameFormat);
+
+    void Present(const Frame& frame, bool repaintAll) override;
+    std::uint8_t* Canvas(int depth, LONG pitch) override;
+    void AwaitRead() override { WaitUntilRead(Window.Connection, Shared); }
+    // The put's completion is read after the sleep (AwaitRead), or, without MIT-SHM, the XSync
+    // after the put reads.
+    bool ReadsConnectionEachFrame() const override { return true; }
+
+private:
+    void Fit(int windowWidth, int windowHeight);
+    // The words the server takes the frame from.
+    std::uint8_t* FrameWords()
+    {
+        return Shared.Image != nullptr ? reinterpret_cast<std::uint8_t*>(Shared.Image->data)
+                                       : reinterpret_cast<std::uint8_t*>(Words.data());
+    }
+
+    const Target Window;
+    Pixmap FramePixmap = 0;
+    GC FrameGc = nullptr;
+    Picture FramePicture = 0;
+    Picture TargetPicture = 0;
+    // The frame's words: shared with the server where it can, else sent through the connection.
+    SharedImage Shared;
+    XImage* Image = nullptr;
+    std::vector<std::uint32_t> Words;
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    Rect Area = {}; // where the picture goes in the window
+};
+
+void XRender::Fit(int windowWidth, int windowHeight)
 {
-    XServer.WindowWidth = windowWidth;
-    XServer.WindowHeight = windowHeight;
-    XServer.Area = PictureRect(windowWidth, windowHeight);
+    WindowWidth = windowWidth;
+    WindowHeight = windowHeight;
+    Area = PictureRect(windowWidth, windowHeight);
     // The server samples each screen pixel at its centre, so with the nearest filter screen pixel
     // (x, y) of the picture shows frame pixel ((2x + 1) * 320 / (2 * width), (2y + 1) * 200 / (2 * height)).
-    XTransform transform = {{{XDoubleToFixed(static_cast<double>(Width) / XServer.Area.w), 0, 0},
-                             {0, XDoubleToFixed(static_cast<double>(Height) / XServer.Area.h), 0},
+    XTransform transform = {{{XDoubleToFixed(static_cast<double>(Width) / Area.w), 0, 0},
+                             {0, XDoubleToFixed(static_cast<double>(Height) / Area.h), 0},
                              {0, 0, XDoubleToFixed(1.0)}}};
-    XRenderSetPictureTransform(XServer.Connection, XServer.FramePicture, &transform);
+    XRenderSetPictureTransform(Window.Connection, FramePicture, &transform);
 }
 
-void Close();
-
-bool Open(SDL_Window* window, int, bool)
+bool XRender::Open(const XWindowAttributes& attributes, XRenderPictFormat* targetFormat, XRenderPictFormat* frameFormat)
 {
-    if (window == nullptr) {
-        return false; // the own Wayland toplevel
-    }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    Display* connection = info.info.x11.display;
-    const ::Window target = info.info.x11.window;
-    int eventBase = 0;
-    int errorBase = 0;
-    XWindowAttributes attributes;
-    if (!XRenderQueryExtension(connection, &eventBase, &errorBase) ||
-        !XGetWindowAttributes(connection, target, &attributes) || !Depth24IsWords(connection, attributes.screen)) {
-        return false;
-    }
-    if (!ShowsTrueColours(attributes.visual)) {
-        Trace("no X RENDER route: the window's visual cannot show the frame's colours");
-        return false;
-    }
-    XRenderPictFormat* targetFormat = XRenderFindVisualFormat(connection, attributes.visual);
-    XRenderPictFormat* frameFormat = XRenderFindStandardFormat(connection, PictStandardRGB24);
-    if (targetFormat == nullptr || frameFormat == nullptr) {
-        return false;
-    }
-    XServer.Window = window;
-    XServer.Connection = connection;
-    XServer.FramePixmap = XCreatePixmap(connection, target, Width, Height, 24);
-    XServer.FrameGc = XCreateGC(connection, XServer.FramePixmap, 0, nullptr);
-    XServer.FramePicture = XRenderCreatePicture(connection, XServer.FramePixmap, frameFormat, 0, nullptr);
-    XRenderSetPictureFilter(connection, XServer.FramePicture, FilterNearest, nullptr, 0);
-    XServer.TargetPicture = XRenderCreatePicture(connection, target, targetFormat, 0, nullptr);
-    if (OpenSharedImage(connection, attributes.visual, 24, Width, Height, XServer.Shared)) {
+    Display* connection = Window.Connection;
+    FramePixmap = XCreatePixmap(connection, Window.Window, Width, Height, 24);
+    FrameGc = XCreateGC(connection, FramePixmap, 0, nullptr);
+    FramePicture = XRenderCreatePicture(connection, FramePixmap, frameFormat, 0, nullptr);
+    XRenderSetPictureFilter(connection, FramePicture, FilterNearest, nullptr, 0);
+    TargetPicture = XRenderCreatePicture(connection, Window.Window, targetFormat, 0, nullptr);
+    if (OpenSharedImage(connection, attributes.visual, 24, Width, Height, Shared)) {
         // Tests parse this line: keep its form.
-        Trace("frames go to the X server through shared memory, %s", SharedMemoryKind(XServer.Shared));
+        Trace("frames go to the X server through shared memory, %s", SharedMemoryKind(Shared));
     } else {
-        XServer.Words.assign(Width * Height, 0);
-        XServer.Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0,
-                                     reinterpret_cast<char*>(XServer.Words.data()), Width, Height, 32, Width * 4);
-        if (XServer.Image == nullptr) {
-            Close();
+        Words.assign(Width * Height, 0);
+        Image = XCreateImage(connection, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(Words.data()), Width,
+                             Height, 32, Width * 4);
+        if (Image == nullptr) {
             return false;
         }
         // The words are in this machine's order; Xlib reorders them for a server of the other.
-        XServer.Image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+        Image->byte_order = MachineByteOrder;
     }
-    XServer.WindowWidth = 0;
-    XServer.WindowHeight = 0;
     XSync(connection, False);
     return true;
 }
 
-void Close()
+XRender::~XRender()
 {
-    if (XServer.Connection == nullptr) {
-        return;
+    Display* connection = Window.Connection;
+    CloseSharedImage(connection, Shared);
+    if (Image != nullptr) {
+        Image->data = nullptr; // the words are not Xlib's to free
+        XDestroyImage(Image);
     }
-    CloseSharedImage(XServer.Connection, XServer.Shared);
-    if (XServer.Image != nullptr) {
-        XServer.Image->data = nullptr; // the words are not Xlib's to free
-        XDestroyImage(XServer.Image);
+    if (TargetPicture != 0) {
+        XRenderFreePicture(connection, TargetPicture);
     }
-    if (XServer.TargetPicture != 0) {
-        XRenderFreePicture(XServer.Connection, XServer.TargetPicture);
+    if (FramePicture != 0) {
+        XRenderFreePicture(connection, FramePicture);
     }
-    if (XServer.FramePicture != 0) {
-        XRenderFreePicture(XServer.Connection, XServer.FramePicture);
+    if (FrameGc != nullptr) {
+        XFreeGC(connection, FrameGc);
     }
-    if (XServer.FrameGc != nullptr) {
-        XFreeGC(XServer.Connection, XServer.FrameGc);
+    if (FramePixmap != 0) {
+        XFreePixmap(connection, FramePixmap);
     }
-    if (XServer.FramePixmap != 0) {
-        XFreePixmap(XServer.Connection, XServer.FramePixmap);
-    }
-    XSync(XServer.Connection, False);
-    XServer = XRenderState{};
-}
-
-// The words the server takes the frame from.
-std::uint8_t* FrameWords()
-{
-    return XServer.Shared.Image != nullptr ? reinterpret_cast<std::uint8_t*>(XServer.Shared.Image->data)
-                                           : reinterpret_cast<std::uint8_t*>(XServer.Words.data());
+    XSync(connection, False);
 }
 
 // At 32 bits the surface's memory can be the frame's words themselves, rows packed as the surface
 // has them: the program then draws straight into what the server reads.
-std::uint8_t* LendMemory(int depth, LONG pitch)
+std::uint8_t* XRender::Canvas(int depth, LONG pitch)
 {
     if (depth != 32 || pitch != Width * 4) {
         return nullptr;
     }
-    WaitUntilRead(XServer.Connection, XServer.Shared);
+    WaitUntilRead(Window.Connection, Shared);
     std::uint8_t* words = FrameWords();
     std::memset(words, 0, static_cast<std::size_t>(Width) * Height * 4);
     return words;
 }
 
-void Reclaim() { WaitUntilRead(XServer.Connection, XServer.Shared); }
-
-void Present(const Frame* frame, bool repaintAll)
+void XRender::Present(const Frame& frame, bool repaintAll)
 {
+    Display* connection = Window.Connection;
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(XServer.Window, &width, &height);
-    if (width != XServer.WindowWidth || height != XServer.WindowHeight) {
+    Window.Shown->Size(width, height);
+    if (width != WindowWidth || height != WindowHeight) {
         Fit(width, height);
         repaintAll = true;
     }
-    const bool shared = XServer.Shared.Image != nullptr;
-    // A frame drawn in the lent words is there already.
-    const bool copy = frame != nullptr && frame->Pixels != FrameWords();
-    if (frame != nullptr && shared) {
+    const bool shared = Shared.Image != nullptr;
+    // A frame drawn in the canvas is there already.
+    const bool copy = frame.Pixels != FrameWords();
+    if (shared) {
         if (copy) {
-            WaitUntilRead(XServer.Connection, XServer.Shared);
-            CopyAsXrgb(*frame, FrameWords(), Width * 4);
+            WaitUntilRead(connection, Shared);
+            CopyAsXrgb(frame, FrameWords(), Width * 4);
         }
-        PutSharedImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Shared, 0, 0, Width, Height);
-    } else if (frame != nullptr) {
+        PutSharedImage(connection, FramePixmap, FrameGc, Shared, 0, 0, Width, Height);
+    } else {
         if (copy) {
-            CopyAsXrgb(*frame, FrameWords(), Width * 4);
+            CopyAsXrgb(frame, FrameWords(), Width * 4);
         }
-        XPutImage(XServer.Connection, XServer.FramePixmap, XServer.FrameGc, XServer.Image, 0, 0, 0, 0, Width, Height);
+        XPutImage(connection, FramePixmap, FrameGc, Image, 0, 0, 0, 0, Width, Height);
     }
     if (repaintAll) {
         const XRenderColor black = {0, 0, 0, 0xFFFF};
-        XRenderFillRectangle(XServer.Connection, PictOpSrc, XServer.TargetPicture, &black, 0, 0, static_cast<unsigned>(width),
+        XRenderFillRectangle(connection, PictOpSrc, TargetPicture, &black, 0, 0, static_cast<unsigned>(width),
                              static_cast<unsigned>(height));
     }
-    XRenderComposite(XServer.Connection, PictOpSrc, XServer.FramePicture, None, XServer.TargetPicture, 0, 0, 0, 0, XServer.Area.x,
-                     XServer.Area.y, static_cast<unsigned>(XServer.Area.w), static_cast<unsigned>(XServer.Area.h));
+    XRenderComposite(connection, PictOpSrc, FramePicture, None, TargetPicture, 0, 0, 0, 0, Area.x, Area.y,
+                     static_cast<unsigned>(Area.w), static_cast<unsigned>(Area.h));
     if (shared) {
         // The next frame waits, if it must, for the server to have read this one: no round trip
         // to the server each frame, and no more than one frame's requests outstanding.
-        SendRequests(XServer.Connection);
+        SendRequests(connection);
     } else {
         // The frame is on the screen before the next one is made, and requests cannot pile up.
-        XSync(XServer.Connection, False);
+        XSync(connection, False);
     }
 }
 
-bool WaitsForBlank() { return false; }
-
 } // namespace
 
-// Reads each frame: the put's completion is read after the sleep (WaitUntilRead), or, without
-// MIT-SHM, the XSync after the put reads.
-const PresentingRoute XRenderRoute = {"xrender", Open, Present, WaitsForBlank, Close, LendMemory, Reclaim, true,
-                                      nullptr};
+std::unique_ptr<Presenter> OpenXRender(const Target& target, int)
+{
+    Display* connection = target.Connection;
+    int eventBase = 0;
+    int errorBase = 0;
+    XWindowAttributes attributes;
+    if (!XRenderQueryExtension(connection, &eventBase, &errorBase) ||
+        !XGetWindowAttributes(connection, target.Window, &attributes) || !Depth24IsWords(connection, attributes.screen)) {
+        return nullptr;
+    }
+    if (!ShowsTrueColours(attributes.visual)) {
+        Trace("no X RENDER route: the window's visual cannot show the frame's colours");
+        return nullptr;
+    }
+    XRenderPictFormat* targetFormat = XRenderFindVisualFormat(connection, attributes.visual);
+    XRenderPictFormat* frameFormat = XRenderFindStandardFormat(connection, PictStandardRGB24);
+    if (targetFormat == nullptr || frameFormat == nullptr) {
+        return nullptr;
+    }
+    auto route = std::make_unique<XRender>(target);
+    if (!route->Open(attributes, targetFormat, frameFormat)) {
+        return nullptr;
+    }
+    return route;
+}
 
-} // namespace sdl_platform
+} // namespace native::x11

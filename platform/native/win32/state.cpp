@@ -1,0 +1,36 @@
+// The windows and the focus, and what DirectDraw holds (face.h).
+#include "win32/face.h"
+
+#include <map>
+
+namespace native {
+
+HWND FocusWindow = NULL;
+bool FocusDropped = false;
+int CursorCount = 0;
+DirectDrawState TheDirectDraw;
+
+namespace {
+
+// Handles are numbers counted up from 1 and never reused, so a stale handle finds nothing.
+std::map<std::uintptr_t, std::unique_ptr<Window>> Windows;
+std::uintptr_t NextHandle = 1;
+
+} // namespace
+
+Window* FindWindow(HWND hwnd)
+{
+    const auto found = Windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return found == Windows.end() ? nullptr : found->second.get();
+}
+
+HWND NewWindowHandle() { return reinterpret_cast<HWND>(NextHandle++); }
+
+void AddWindow(HWND hwnd, std::unique_ptr<Window> window)
+{
+    Windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(window));
+}
+
+void RemoveWindow(HWND hwnd) { Windows.erase(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+} // namespace native
