@@ -11,7 +11,9 @@
 # output filling the Xvfb's screen), as a session starts them (WAYLAND_DISPLAY, no DISPLAY, no
 # SDL_VIDEODRIVER); the routes are then "renderer framebuffer floor", where the floor is
 # plasma_wayland_floor: a minimal client of shared memory that fills a buffer of the same size
-# each refresh, for the programs to be measured against side by side.
+# each refresh, for the programs to be measured against side by side. On X11 the floor is
+# plasma_x11_floor, a minimal client of MIT-SHM showing a 320 x 200 picture the way the X RENDER
+# route does.
 # CPU is the program's, all threads, from the kernel's scheduler statistics; the server's own
 # time (Xvfb's, or Weston's under -w), which a real display does in hardware, is shown beside it
 # and not counted.
@@ -38,13 +40,13 @@ while getopts wr:l:p:R: option; do
 done
 shift $((OPTIND - 1))
 if [ -z "$routes" ]; then
-    if $weston; then routes="renderer framebuffer floor"; else routes="renderer xrender framebuffer"; fi
+    if $weston; then routes="renderer framebuffer floor"; else routes="renderer xrender framebuffer floor"; fi
 fi
 build=${1:-build/native}
 watcher=$build/bench/plasma_first_frame
 x_tool=$build/tests/e2e/plasma_x_tool
 wayland_tool=$build/tests/e2e/plasma_wayland_tool
-floor=$build/bench/plasma_wayland_floor
+if $weston; then floor=$build/bench/plasma_wayland_floor; else floor=$build/bench/plasma_x11_floor; fi
 fixtures=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
 for needed in "$watcher" "$x_tool" "$wayland_tool" "$floor" "$build/apps/plasma8" "$build/apps/plasma32"; do
     [ -x "$needed" ] || { echo "missing $needed: build the native preset with its tests" >&2; exit 2; }

@@ -49,9 +49,9 @@ public:
     // Whether each frame, from the vertical blank to the present, reads what the X connection has
     // (the window's events with it), so that the event pump need not read it again.
     virtual bool ReadsConnectionEachFrame() const { return false; }
-    // Once the window is on the screen: whether the route is worth keeping (the renderer times its
-    // driver's sync; forced, it keeps the route whatever it finds).
-    virtual bool Settle(bool /*forced*/) { return true; }
+    // Once the window is on the screen: whether the route is worth keeping where another could
+    // take over (the renderer times its driver's sync).
+    virtual bool Settle() { return true; }
     // Whether presenting returns only as the display's vertical blank begins.
     virtual bool PresentWaitsForBlank() const { return false; }
     // Whether the display has been asked to say when it wants the next picture (a Wayland

@@ -87,7 +87,9 @@ struct Chosen {
     std::unique_ptr<BackEnd> Back;
     const Entry* From = nullptr;
 };
-Chosen Choice;
+// Never destroyed, nor the route below: as the process ends (also from Xlib's handler of a
+// connection that is gone) nothing may talk to the window system again.
+Chosen& Choice = *new Chosen;
 
 void Choose()
 {
@@ -114,7 +116,7 @@ struct Presenting {
     bool PresentedSinceWait = false;
     bool Settled = false; // seen on the screen once
 };
-Presenting Picture;
+Presenting& Picture = *new Presenting;
 
 bool Take(std::size_t index)
 {
@@ -194,7 +196,7 @@ bool SettlePresenter()
         return false;
     }
     Picture.Settled = true;
-    if (Picture.Current->Settle(Picture.Forced) || Picture.Forced) {
+    if (Picture.Current->Settle() || Picture.Forced) {
         return false;
     }
     const std::size_t next = Picture.Index + 1;

@@ -1,5 +1,5 @@
 // The frame's colours as 0x00RRGGBB words, the form the renderer's texture and the X server's
-// pixmap take.
+// pixmap take; and whether a frame is black.
 #include "pixels/pixels.h"
 
 #include <cstring>

@@ -96,7 +96,7 @@ public:
     bool Open(bool forced);
 
     void Present(const Frame& frame, bool) override { Show(&frame); }
-    bool Settle(bool forced) override;
+    bool Settle() override;
     bool PresentWaitsForBlank() const override { return SyncKept; }
 
 private:
@@ -182,7 +182,7 @@ bool Renderer::SyncKeepsToRefresh()
     return keeps;
 }
 
-bool Renderer::Settle(bool)
+bool Renderer::Settle()
 {
     SyncKept = SyncKeepsToRefresh();
     if (!SyncKept) {

@@ -120,28 +120,21 @@ void Link::Lost() const
     WindowSystemLost(what);
 }
 
-void Link::Dispatch() const
+bool Link::Dispatch() const
 {
     const int dispatched =
         Queue != nullptr ? wl_display_dispatch_queue_pending(Display, Queue) : wl_display_dispatch_pending(Display);
     if (dispatched < 0) {
         Lost();
     }
+    return dispatched > 0;
 }
 
 bool Link::ReadOnce(std::int64_t deadlineNs) const
 {
-    const auto dispatch = [this] {
-        const int dispatched =
-            Queue != nullptr ? wl_display_dispatch_queue_pending(Display, Queue) : wl_display_dispatch_pending(Display);
-        if (dispatched < 0) {
-            Lost();
-        }
-        return dispatched > 0;
-    };
     bool handled = false;
     while ((Queue != nullptr ? wl_display_prepare_read_queue(Display, Queue) : wl_display_prepare_read(Display)) != 0) {
-        handled = dispatch() || handled;
+        handled = Dispatch() || handled;
     }
     if (wl_display_flush(Display) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(Display);
@@ -156,7 +149,7 @@ bool Link::ReadOnce(std::int64_t deadlineNs) const
     } else {
         wl_display_cancel_read(Display);
     }
-    return dispatch() || handled || ready > 0;
+    return Dispatch() || handled || ready > 0;
 }
 
 bool Client::Open()

@@ -29,8 +29,8 @@ struct Link {
 
     // The connection failed: ends the process, saying why as the connection tells it.
     [[noreturn]] void Lost() const;
-    // Runs the listeners of what has been read for the queue, reading nothing.
-    void Dispatch() const;
+    // Runs the listeners of what has been read for the queue, reading nothing; true where any ran.
+    bool Dispatch() const;
     // The one poll of the connection: what has come by the deadline (at once where something is
     // there already) read and dispatched for the queue; true where anything was. What is read for
     // other queues waits there.

@@ -12,8 +12,10 @@ DirectDrawState TheDirectDraw;
 
 namespace {
 
-// Handles are numbers counted up from 1 and never reused, so a stale handle finds nothing.
-std::map<std::uintptr_t, std::unique_ptr<Window>> Windows;
+// Handles are numbers counted up from 1 and never reused, so a stale handle finds nothing. Never
+// destroyed: as the process ends (also from Xlib's handler of a connection that is gone) no window
+// may talk to the window system again.
+std::map<std::uintptr_t, std::unique_ptr<Window>>& Windows = *new std::map<std::uintptr_t, std::unique_ptr<Window>>;
 std::uintptr_t NextHandle = 1;
 
 } // namespace
