@@ -183,8 +183,8 @@ async function answersThenServes(port, text, status) {
     assert.equal(next.body, '<p>served</p>');
 }
 
-// Each case a table of { what, line, hosts (default: the server's own), status }, each row with a
-// server of its own, so that one which ends a server fails alone.
+// A table of { what, line, hosts (default: the server's own), status }, each row against a server
+// of its own, so that a request that ends one fails its own row alone.
 function answerTable(title, cases) {
     describe(title, () => {
         for (const { what, line, hosts, status } of cases) {
