@@ -37,7 +37,7 @@ wine_desktop_stop() {
     local process
     WINEPREFIX="$WINE_DESKTOP_PREFIX" wineserver -k >/dev/null 2>&1 || true
     for process in $(pgrep -u "$(id -u)" -d ' ' .); do
-        if tr '\0' '\n' <"/proc/$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINE_DESKTOP_PREFIX"; then
+        if tr '\0' '\n' 2>/dev/null <"/proc/$process/environ" | grep -qxF "WINEPREFIX=$WINE_DESKTOP_PREFIX"; then
             kill -9 "$process" 2>/dev/null || true
         fi
     done
