@@ -42,11 +42,10 @@ case "$SETUP" in
         ;;
 esac
 
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/compositor.sh"
 WORK=$(mktemp -d)
-XVFB_PID=
 PROGRAM_PID=
 PROGRAM_EXIT=
-SERVER_PIDS=()
 
 fail() {
     echo "FAIL: $*" >&2
@@ -75,11 +74,8 @@ cleanup() {
     exec 4>&-
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
     # The servers started on top of the Xvfb go first, the Xvfb last.
-    local pid
-    for pid in ${SERVER_PIDS[@]+"${SERVER_PIDS[@]}"}; do
-        kill "$pid" 2>/dev/null
-    done
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    compositors_stop
+    x_server_stop
     wait 2>/dev/null
     rm -rf "$WORK"
 }
@@ -92,15 +88,7 @@ now() { date +%s.%N; }
 start_xvfb() {
     # XVFB_ARGS: more of the server's options, e.g. an extension turned off.
     # shellcheck disable=SC2086
-    Xvfb -displayfd 3 -screen 0 "$1x${2:-24}" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb gave no display number"
-    export DISPLAY=":$(head -n1 "$WORK/display")"
+    x_server_start "$WORK" "$1x${2:-24}" -noreset ${XVFB_ARGS:-} || fail "$X_SERVER_FAILED"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
