@@ -90,11 +90,31 @@ void ForgetKeymap()
     TheSeat.KeymapFile = -1;
 }
 
+// xkbcommon crashes where an allocation fails while it compiles a keymap, which takes about a
+// megabyte: where a limited address space leaves less than four times that, the keys go without
+// the layout (each by its place, Esc too) rather than compile it.
+constexpr std::size_t CompilingRoom = 4u << 20;
+
+bool RoomToCompile()
+{
+    void* room = mmap(nullptr, CompilingRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        Trace("no room to compile the keymap: keys go by their place");
+        return false;
+    }
+    munmap(room, CompilingRoom);
+    return true;
+}
+
 // The layout's state, compiled from the keymap the compositor sent; null where it cannot be.
 xkb_state* LayoutState()
 {
     if (TheSeat.State != nullptr || TheSeat.KeymapFile < 0) {
         return TheSeat.State;
+    }
+    if (!RoomToCompile()) {
+        ForgetKeymap();
+        return nullptr;
     }
     void* text = mmap(nullptr, TheSeat.KeymapBytes, PROT_READ, MAP_PRIVATE, TheSeat.KeymapFile, 0);
     close(TheSeat.KeymapFile);
