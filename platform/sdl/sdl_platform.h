@@ -35,8 +35,9 @@ void RemoveSegmentsOnEndingSignals();
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
-// The window system went away (the X server or the compositor): says so in one line on stderr and
-// ends the process with exit code 1, touching nothing of the dead connection.
+// The window system went away (the X server or the compositor), or what the picture needs of it
+// cannot be had (memory for it): says so in one line on stderr and ends the process with exit code
+// 1, touching nothing of the connection, which may be dead.
 [[noreturn]] void WindowSystemLost(const char* what);
 // The same for a Wayland connection that failed, saying why as the connection tells it
 // (sdl_wayland_window.cpp).

@@ -23,6 +23,7 @@
 #include "xdg-shell-client-protocol.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -254,6 +255,16 @@ void Announce()
 
 [[noreturn]] void Lost() { WaylandConnectionLost(Own.Display); }
 
+// libwayland's own words on a connection that fails (a descriptor that could not be received, a
+// protocol error) go to the trace: the program's one line says the connection is lost, and why.
+void TraceLibraryMessage(const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    line[std::strcspn(line, "\n")] = '\0';
+    Trace("libwayland: %s", line);
+}
+
 // One read of the connection: what has come within the time, dispatched.
 bool ReadOnce(int timeoutMs)
 {
@@ -303,6 +314,7 @@ bool OpenOwnWayland()
     if (Own.Display == nullptr) {
         return false;
     }
+    wl_log_set_handler_client(TraceLibraryMessage);
     Own.Registry = wl_display_get_registry(Own.Display);
     wl_registry_add_listener(Own.Registry, &RegistryListener, nullptr);
     // The globals, then what the outputs and the seat say of themselves.
