@@ -33,8 +33,14 @@ namespace sdl_platform {
 namespace {
 
 constexpr int MostOutputs = 8;
-// How long the first picture waits for the compositor to say the toplevel's size.
+// How long the first picture waits for the compositor to say the toplevel's size. A size that
+// comes later maps the toplevel then (Announce).
 constexpr int ConfigureWaitMs = 1000;
+// A compositor is waited for as long as it answers: while the program waits on it (its globals,
+// the toplevel's first size), it is asked every second whether it still does (a sync), and one
+// that leaves that unanswered this long counts as gone. Slow ones answer within seconds.
+constexpr std::int64_t AnswerWaitMs = 10000;
+constexpr std::int64_t AskEveryMs = 1000;
 
 struct Output {
     wl_output* Handle = nullptr;
@@ -49,6 +55,7 @@ struct Toplevel {
     wl_surface* Surface = nullptr;
     xdg_surface* Role = nullptr;
     xdg_toplevel* Shell = nullptr;
+    bool Shown = false;      // ShowToplevel asked for it to be shown, and nothing since to hide it
     bool Committed = false;  // the first commit, which asks the compositor for a size, is made
     bool Configured = false; // a size came, and was acknowledged
     bool Mapped = false;     // it shows a buffer
@@ -77,6 +84,8 @@ struct Connection {
     wp_viewporter* Viewporter = nullptr;
     Output Outputs[MostOutputs];
     Toplevel Window;
+    wl_callback* Asked = nullptr; // the sync last sent to hear that the compositor answers
+    std::int64_t AskedMs = 0;     // when it was sent, or last answered
 };
 Connection Own;
 
@@ -243,6 +252,12 @@ const xdg_surface_listener RoleListener = {OnRoleConfigure};
 void Announce()
 {
     Toplevel& window = Own.Window;
+    if (window.Shown && !window.Mapped && window.Configured) {
+        // The size came after ShowToplevel's wait for it: the first picture goes now, and with it
+        // the toplevel is mapped.
+        window.Mapped = true;
+        window.Resized = true;
+    }
     if (window.Window == NULL || !window.Resized) {
         return;
     }
@@ -254,6 +269,66 @@ void Announce()
 }
 
 [[noreturn]] void Lost() { WaylandConnectionLost(Own.Display); }
+
+void OnAnswered(void*, wl_callback* callback, std::uint32_t)
+{
+    wl_callback_destroy(callback);
+    Own.Asked = nullptr;
+    Own.AskedMs = NowMs();
+}
+
+const wl_callback_listener AnsweredListener = {OnAnswered};
+
+// While the program waits on the compositor: asks it again whether it answers, or where it has left
+// the last asking unanswered too long, ends the program.
+void CheckAnswering()
+{
+    if (Own.Asked != nullptr) {
+        if (NowMs() - Own.AskedMs > AnswerWaitMs) {
+            char what[96];
+            std::snprintf(what, sizeof(what), "the Wayland compositor has not answered for %lld s",
+                          static_cast<long long>(AnswerWaitMs / 1000));
+            WindowSystemLost(what);
+        }
+        return;
+    }
+    if (NowMs() - Own.AskedMs >= AskEveryMs) {
+        Own.Asked = wl_display_sync(Own.Display);
+        wl_callback_add_listener(Own.Asked, &AnsweredListener, nullptr);
+        Own.AskedMs = NowMs();
+        wl_display_flush(Own.Display);
+    }
+}
+
+// A round trip to the compositor, waited for as long as it answers within AnswerWaitMs; false where
+// it did not, or the connection failed.
+bool RoundTrip()
+{
+    wl_display* display = Own.Display;
+    bool answered = false;
+    wl_callback* callback = wl_display_sync(display);
+    static const wl_callback_listener Listener = {[](void* data, wl_callback*, std::uint32_t) {
+        *static_cast<bool*>(data) = true;
+    }};
+    wl_callback_add_listener(callback, &Listener, &answered);
+    const std::int64_t deadline = NowMs() + AnswerWaitMs;
+    bool failed = false;
+    while (!answered && !failed) {
+        failed = (wl_display_flush(display) < 0 && errno != EAGAIN) || wl_display_dispatch_pending(display) < 0;
+        const std::int64_t left = deadline - NowMs();
+        if (answered || failed) {
+            break;
+        }
+        if (left <= 0) {
+            Trace("the compositor did not answer in %lld ms", static_cast<long long>(AnswerWaitMs));
+            break;
+        }
+        pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
+        failed = poll(&connection, 1, static_cast<int>(left)) > 0 && wl_display_dispatch(display) < 0;
+    }
+    wl_callback_destroy(callback);
+    return answered;
+}
 
 // libwayland's own words on a connection that fails (a descriptor that could not be received, a
 // protocol error) go to the trace: the program's one line says the connection is lost, and why.
@@ -318,8 +393,7 @@ bool OpenOwnWayland()
     Own.Registry = wl_display_get_registry(Own.Display);
     wl_registry_add_listener(Own.Registry, &RegistryListener, nullptr);
     // The globals, then what the outputs and the seat say of themselves.
-    if (wl_display_roundtrip(Own.Display) < 0 || wl_display_roundtrip(Own.Display) < 0 || Own.Compositor == nullptr ||
-        Own.Shm == nullptr || Own.WmBase == nullptr) {
+    if (!RoundTrip() || !RoundTrip() || Own.Compositor == nullptr || Own.Shm == nullptr || Own.WmBase == nullptr) {
         Trace("the compositor offers no %s", Own.Compositor == nullptr ? "wl_compositor (version 3)"
                                              : Own.Shm == nullptr      ? "wl_shm"
                                                                        : "xdg_wm_base");
@@ -336,6 +410,9 @@ void CloseOwnWayland()
     }
     DestroyToplevel();
     ReleaseSeat();
+    if (Own.Asked != nullptr) {
+        wl_callback_destroy(Own.Asked);
+    }
     for (Output& output : Own.Outputs) {
         if (output.Handle != nullptr) {
             wl_output_destroy(output.Handle);
@@ -423,11 +500,13 @@ void ShowToplevel(bool show)
             wl_display_flush(Own.Display);
         }
         // Mapped anew, a toplevel starts again from a commit without a buffer.
+        window.Shown = false;
         window.Mapped = false;
         window.Committed = false;
         window.Configured = false;
         return;
     }
+    window.Shown = true;
     if (!window.Committed) {
         window.Committed = true;
         wl_surface_commit(window.Surface);
@@ -506,6 +585,9 @@ bool PumpOwnWayland(int timeoutMs)
 {
     const bool handled = ReadOnce(timeoutMs);
     Announce();
+    if (Own.Window.Shown && !Own.Window.Mapped) {
+        CheckAnswering();
+    }
     return handled;
 }
 

@@ -168,6 +168,24 @@ start_weston() {
 
 weston_shows_desktop() { [ "$(pixel_at 100 100)" = "$BACKGROUND" ]; }
 
+# start_proxy OPTIONS...: the program talks to the compositor through the Wayland proxy
+# (wayland_proxy.cpp) with those options, until stop_proxy; PROXY_PID is the proxy's.
+start_proxy() {
+    mkfifo "$WORK/proxy_in"
+    WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_PROXY:?the Wayland proxy}" wayland-proxy "$@" \
+        <"$WORK/proxy_in" >"$WORK/proxy_out" 2>&1 &
+    PROXY_PID=$!
+    SERVER_PIDS+=($!)
+    exec 5>"$WORK/proxy_in"
+    wait_until 10 "the Wayland proxy did not start" grep -q ready "$WORK/proxy_out"
+    PROGRAM_ENV+=(WAYLAND_DISPLAY=wayland-proxy)
+}
+stop_proxy() {
+    exec 5>&-
+    wait "$PROXY_PID" 2>/dev/null
+    rm -f "$WORK/proxy_in"
+}
+
 # start_kwin WIDTHxHEIGHT SCALE [--xwayland]: KWin's output window fills the Xvfb's screen, WIDTH x
 # HEIGHT device pixels, which KWin makes of its logical size times the scale (rounded), so the
 # logical size is the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on
