@@ -6,7 +6,8 @@
 // client's messages to the compositor that WAYLAND_DISPLAY names and back, descriptors with them,
 // in order. --delay holds every message, both ways, that long; --configure rewrites the size of
 // every xdg_toplevel.configure; --short-keymap hands the client, for each keymap, a descriptor of
-// half the size the compositor announces. Prints "ready" once it listens; ends when stdin closes.
+// the first whole pages of its first half, shorter than the size the compositor announces, with no
+// NUL at its end. Prints "ready" once it listens; ends when stdin closes.
 //
 // It reads only the few requests that name the objects it looks at (the registry, xdg_wm_base,
 // xdg_surface, wl_seat) and the events of those objects. The compositor sends descriptors only
@@ -124,14 +125,16 @@ void RewriteEvent(const Objects& named, std::vector<std::uint8_t>& message)
     }
 }
 
-// A descriptor of the first half of what the file holds.
+// A descriptor of the first whole pages of the first half of what the file holds: read as a string
+// to its end, it runs off its last page.
 int HalfOf(int file)
 {
     struct stat info;
     if (fstat(file, &info) != 0) {
         return file;
     }
-    const std::size_t half = static_cast<std::size_t>(info.st_size) / 2;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t half = static_cast<std::size_t>(info.st_size) / 2 / page * page;
     const int copy = memfd_create("short-keymap", MFD_CLOEXEC);
     std::vector<char> bytes(half);
     if (copy < 0 || pread(file, bytes.data(), half, 0) != static_cast<ssize_t>(half) ||
