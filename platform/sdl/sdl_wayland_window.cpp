@@ -33,6 +33,10 @@ namespace sdl_platform {
 namespace {
 
 constexpr int MostOutputs = 8;
+// What a compositor says of sizes is checked before it is used: no output has more device pixels
+// to a side than this (16K), or a scale above this.
+constexpr int LargestSide = 16384;
+constexpr int LargestScale = 16;
 // How long the first picture waits for the compositor to say the toplevel's size. A size that
 // comes later maps the toplevel then (Announce).
 constexpr int ConfigureWaitMs = 1000;
@@ -47,6 +51,9 @@ struct Output {
     std::uint32_t Name = 0;
     int Scale = 1;
     int RefreshMhz = 0; // of the current mode
+    int ModeWidth = 0;  // of the current mode, device pixels as the output shows them (transformed)
+    int ModeHeight = 0;
+    bool Turned = false;  // its transform turns it a quarter: the mode's width is its height
     bool Entered = false; // the toplevel is on it
 };
 
@@ -91,15 +98,27 @@ Connection Own;
 
 // --- The globals ---
 
-void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      const char*, const char*, std::int32_t)
+int Bounded(std::int32_t value, int most) { return value < 0 ? 0 : value > most ? most : value; }
+
+void OnOutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      const char*, const char*, std::int32_t transform)
 {
+    Output& output = *static_cast<Output*>(data);
+    const bool turned = (transform & 1) != 0; // 90 and 270 degrees, flipped or not
+    if (turned != output.Turned) {
+        output.Turned = turned;
+        std::swap(output.ModeWidth, output.ModeHeight);
+    }
 }
 
-void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t, std::int32_t refresh)
+void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+                  std::int32_t refresh)
 {
     if (flags & WL_OUTPUT_MODE_CURRENT) {
-        static_cast<Output*>(data)->RefreshMhz = refresh;
+        Output& output = *static_cast<Output*>(data);
+        output.RefreshMhz = refresh;
+        output.ModeWidth = Bounded(output.Turned ? height : width, LargestSide);
+        output.ModeHeight = Bounded(output.Turned ? width : height, LargestSide);
     }
 }
 
@@ -107,7 +126,7 @@ void OnOutputDone(void*, wl_output*) {}
 
 void OnOutputScale(void* data, wl_output*, std::int32_t factor)
 {
-    static_cast<Output*>(data)->Scale = factor > 0 ? factor : 1;
+    static_cast<Output*>(data)->Scale = factor > 0 ? Bounded(factor, LargestScale) : 1;
 }
 
 void OnOutputName(void*, wl_output*, const char*) {}
@@ -187,16 +206,42 @@ int OutputScale()
     return entered > 0 ? entered : any;
 }
 
+// The most device pixels the toplevel can have: the modes of the outputs it is on, or before it is
+// on any, the largest of all outputs. A full-screen toplevel has its output's, whatever rounding
+// of a logical size by a fractional scale makes of them.
+SDL_Point OutputBounds()
+{
+    SDL_Point entered = {0, 0};
+    SDL_Point any = {0, 0};
+    for (const Output& output : Own.Outputs) {
+        if (output.Handle == nullptr || output.ModeWidth == 0 || output.ModeHeight == 0) {
+            continue;
+        }
+        SDL_Point& bounds = output.Entered ? entered : any;
+        bounds.x = output.ModeWidth > bounds.x ? output.ModeWidth : bounds.x;
+        bounds.y = output.ModeHeight > bounds.y ? output.ModeHeight : bounds.y;
+    }
+    if (entered.x > 0) {
+        return entered;
+    }
+    if (any.x > 0) {
+        return any;
+    }
+    return {LargestSide, LargestSide};
+}
+
 void MarkOutput(wl_output* handle, bool entered)
 {
     const int scale = OutputScale();
+    const SDL_Point bounds = OutputBounds();
     for (Output& output : Own.Outputs) {
         if (output.Handle == handle) {
             output.Entered = entered;
         }
     }
-    // On an output of another scale, the buffers take another size.
-    Own.Window.Resized = Own.Window.Resized || OutputScale() != scale;
+    // On an output of another scale or size, the buffers take another size.
+    const SDL_Point now = OutputBounds();
+    Own.Window.Resized = Own.Window.Resized || OutputScale() != scale || now.x != bounds.x || now.y != bounds.y;
 }
 
 void OnSurfaceEnter(void*, wl_surface*, wl_output* output) { MarkOutput(output, true); }
@@ -206,8 +251,8 @@ const wl_surface_listener SurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
 
 void OnToplevelConfigure(void*, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*)
 {
-    Own.Window.PendingWidth = width;
-    Own.Window.PendingHeight = height;
+    Own.Window.PendingWidth = Bounded(width, LargestSide);
+    Own.Window.PendingHeight = Bounded(height, LargestSide);
 }
 
 void OnToplevelClose(void*, xdg_toplevel*) { PostWindowMessage(Own.Window.Window, WM_CLOSE, 0, 0); }
@@ -218,6 +263,9 @@ void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 void OnPreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t scale)
 {
     Toplevel& window = Own.Window;
+    if (scale > 120 * LargestScale) {
+        return; // no scale of an output
+    }
     if (scale != window.PreferredScale) {
         window.PreferredScale = scale;
         window.Resized = true;
@@ -566,18 +614,21 @@ bool ToplevelPixelSize(int& width, int& height)
             wp_viewport_set_destination(window.Viewport, window.Width, window.Height);
         }
         const SDL_Point device = DevicePixelSize(window.Width, window.Height, window.PreferredScale);
-        width = device.x;
-        height = device.y;
+        const SDL_Point bounds = OutputBounds();
+        width = device.x < bounds.x ? device.x : bounds.x;
+        height = device.y < bounds.y ? device.y : bounds.y;
         return true;
     }
-    // Each logical pixel a square of whole device pixels, as many as the output has to one.
+    // Each logical pixel a square of whole device pixels, as many as the output has to one; no
+    // more of them than the output has (the buffer scale divides them back into the size asked).
     const int scale = OutputScale();
     if (scale != window.BufferScale) {
         window.BufferScale = scale;
         wl_surface_set_buffer_scale(window.Surface, scale);
     }
-    width = window.Width * scale;
-    height = window.Height * scale;
+    const SDL_Point bounds = OutputBounds();
+    width = window.Width * scale < bounds.x ? window.Width * scale : bounds.x / scale * scale;
+    height = window.Height * scale < bounds.y ? window.Height * scale : bounds.y / scale * scale;
     return true;
 }
 
