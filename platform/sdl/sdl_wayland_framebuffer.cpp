@@ -35,8 +35,11 @@ namespace {
 // of the last as the next is committed (Weston does, also when it repaints less often than the
 // programs present). Where neither is free, the next release is waited for, a refresh at most.
 // Each is the size of the window in device pixels, 7.7 MB at 1600 x 1200: most of the program's
-// memory.
+// memory. A compositor may also hold both until it has a newer one (KWin, once the toplevel has
+// moved to an output where its size in device pixels stays the same): then a third is made, so that
+// the buffers never wait on the compositor while it waits on them.
 constexpr int BufferCount = 2;
+constexpr int MostBuffers = 3;
 // How long a frame callback is waited for: two refreshes at 60 Hz.
 constexpr std::int64_t FrameWaitMs = 34;
 constexpr std::int64_t ReleaseWaitMs = 17;
@@ -56,7 +59,8 @@ struct WaylandState {
     wl_event_queue* Queue = nullptr; // ours, so that SDL's dispatching never runs our listeners
     wl_shm* Shm = nullptr;
     bool OwnShm = false; // bound here, on SDL's connection
-    ShmBuffer Buffers[BufferCount];
+    ShmBuffer Buffers[MostBuffers];
+    int Made = 0; // Buffers[0] to Buffers[Made - 1] are of the size below
     int Width = 0; // of the buffers, in device pixels
     int Height = 0;
     ShmBuffer* Drawing = nullptr;
@@ -152,6 +156,7 @@ void FreeBuffers()
     for (ShmBuffer& buffer : Wayland.Buffers) {
         FreeBuffer(buffer);
     }
+    Wayland.Made = 0;
     Wayland.Width = 0;
     Wayland.Height = 0;
     Wayland.Drawing = nullptr;
@@ -200,9 +205,9 @@ void MakeBuffer(ShmBuffer& buffer, int width, int height, bool written = true)
 
 ShmBuffer* UnusedBuffer()
 {
-    for (ShmBuffer& buffer : Wayland.Buffers) {
-        if (!buffer.Busy) {
-            return &buffer;
+    for (int i = 0; i < Wayland.Made; ++i) {
+        if (!Wayland.Buffers[i].Busy) {
+            return &Wayland.Buffers[i];
         }
     }
     return nullptr;
@@ -400,8 +405,8 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     }
     if (pixelsWide != Wayland.Width || pixelsHigh != Wayland.Height) {
         FreeBuffers();
-        for (ShmBuffer& buffer : Wayland.Buffers) {
-            MakeBuffer(buffer, pixelsWide, pixelsHigh);
+        for (; Wayland.Made < BufferCount; ++Wayland.Made) {
+            MakeBuffer(Wayland.Buffers[Wayland.Made], pixelsWide, pixelsHigh);
         }
         Wayland.Width = pixelsWide;
         Wayland.Height = pixelsHigh;
@@ -415,6 +420,11 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     while (Wayland.Drawing == nullptr && NowMs() < deadline) {
         ReadReleases(static_cast<int>(deadline - NowMs()));
         Wayland.Drawing = UnusedBuffer();
+    }
+    if (Wayland.Drawing == nullptr && Wayland.Made < MostBuffers) {
+        Wayland.Drawing = &Wayland.Buffers[Wayland.Made++];
+        MakeBuffer(*Wayland.Drawing, Wayland.Width, Wayland.Height);
+        Trace("a third buffer: the compositor holds both");
     }
     if (Wayland.Drawing == nullptr) {
         // This picture is skipped; the compositor still shows the last one.

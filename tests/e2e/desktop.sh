@@ -17,6 +17,8 @@
 #   kwin-scaleS    KWin on its X11 back end in the same way, at the fractional output scale S (1.25,
 #   kwin-panelS    1.5), which it tells through wp_fractional_scale_v1; natively on Wayland. The case
 #                  gives the screen's size (a panel: 1366 x 768, whose logical size is rounded)
+#   kwin-outputs   KWin with two outputs of half the screen each, side by side, at scale 1 (the case
+#                  changes them through KDE's output management: kwin_outputs.cpp)
 #   kwin-sessionS  that KWin with its XWayland, at the fractional output scale S, and the program told
 #                  of both displays as a desktop session tells it: it runs natively on Wayland
 #   weston-sdl-scale2, kwin-sdl-scaleS, kwin-sdl-panelS
@@ -44,6 +46,7 @@ start_setup() {
         weston-absolute) start_weston "$1" 1 ;;
         weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
         kwin-session*) start_kwin "$1" "${SETUP##*[a-z]}" --xwayland ;;
+        kwin-outputs) start_kwin "$((${1%x*} / 2))x${1#*x}" 1 --output-count=2 ;;
         kwin-*) start_kwin "$1" "${SETUP##*[a-z]}" ;;
         *) fail "no set-up named $SETUP" ;;
     esac
@@ -186,7 +189,7 @@ stop_proxy() {
     rm -f "$WORK/proxy_in"
 }
 
-# start_kwin WIDTHxHEIGHT SCALE [--xwayland]: KWin's output window fills the Xvfb's screen, WIDTH x
+# start_kwin WIDTHxHEIGHT SCALE [--xwayland | --output-count=2]: KWin's output window fills the Xvfb's screen, WIDTH x
 # HEIGHT device pixels, which KWin makes of its logical size times the scale (rounded), so the
 # logical size is the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on
 # such a panel. With --xwayland, PROGRAM_DISPLAY is KWin's XWayland.
@@ -208,7 +211,14 @@ start_kwin() {
     SERVER_PIDS+=($!)
     wait_until 10 "KWin did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
     wait_until 10 "KWin shows no output window" kwin_output_size
-    [ "$(kwin_output_size)" = "$1" ] || fail "KWin's output is $(kwin_output_size) device pixels, not $1"
+    [ "$(kwin_output_size | sort -u)" = "$1" ] || fail "KWin's output is $(kwin_output_size) device pixels, not $1"
+    if [ "${3:-}" = --output-count=2 ]; then
+        # The outputs' windows both open at the screen's top left: the second one (X11-1, made
+        # last) goes to the right half.
+        local second
+        second=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "KDE Wayland Compositor.*/\1/p' | sort | tail -n1)
+        xdotool windowmove "$second" "${1%x*}" 0 || fail "could not move KWin's second output window"
+    fi
     if [ "${3:-}" = --xwayland ]; then
         # KWin takes the lowest display number free in this private /tmp for its XWayland: the
         # socket there that is not the Xvfb's.

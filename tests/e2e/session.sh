@@ -26,7 +26,7 @@ case "$SETUP" in
             # What the case runs may itself live under /tmp (a clone there, its build): those folders
             # are brought back into the private /tmp from the old one, kept open as fd 9.
             kept=()
-            for path in "$0" "$PROGRAM" "$SCREEN_MATCH" "$X_TOOL" ${PLASMA_E2E_WAYLAND_TOOL:-} ${PLASMA_E2E_WAYLAND_PROXY:-} \
+            for path in "$0" "$PROGRAM" "$SCREEN_MATCH" "$X_TOOL" ${PLASMA_E2E_WAYLAND_TOOL:-} ${PLASMA_E2E_WAYLAND_PROXY:-} ${PLASMA_E2E_KWIN_OUTPUTS:-} \
                 ${PLASMA_E2E_GL_PROBE:-} ${PLASMA_E2E_KEEP:-}; do
                 path=$(realpath -m "$path")
                 case "$path" in /tmp/?*) path=${path#/tmp/}; kept+=("${path%%/*}") ;; esac
