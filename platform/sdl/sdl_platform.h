@@ -93,6 +93,9 @@ bool PreferScreenVisualForGl(SDL_Window* window);
 void ForgetVisualForGl();
 // On the new window: the screen's colormap and, before it is shown, the full-screen state again.
 void RenewWindowState(SDL_Window* window);
+// On X11, for a window shown that waits for the focus: where nobody has the focus (the window that
+// had it went away) and no window manager runs to give it, takes it.
+void TakeFocusNobodyHas(SDL_Window* window);
 
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 
