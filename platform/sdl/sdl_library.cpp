@@ -12,12 +12,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 namespace sdl_platform {
 
 namespace {
 
 void* Library = nullptr;
+
+// What SDL's video start, the X connection and a route's frame allocate once the libraries are in
+// is some 2 MB; libX11 aborts where some of its allocations fail (the keyboard mapping's reply in
+// SDL's start), so where a limited address space leaves less than four times that, the program
+// says so and ends before it starts SDL.
+constexpr std::size_t StartingRoom = 8u << 20;
+
+void CheckStartingRoom()
+{
+    void* room = mmap(nullptr, StartingRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        WindowSystemLost("out of memory");
+    }
+    munmap(room, StartingRoom);
+}
 
 // SDL's function of that name, SDL2 loaded at the first; the program cannot go on without it.
 void* Resolve(const char* name)
@@ -27,6 +43,7 @@ void* Resolve(const char* name)
         // The program's main is its own (SDL_MAIN_HANDLED).
         if (auto ready = reinterpret_cast<void (*)()>(Library != nullptr ? dlsym(Library, "SDL_SetMainReady") : nullptr)) {
             ready();
+            CheckStartingRoom();
         }
     }
     void* function = Library != nullptr ? dlsym(Library, name) : nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -14,6 +15,11 @@ struct Token {
 };
 Token ProgramModule;
 Token BlackBrush;
+
+// The stand-in's containers and objects come from operator new. Where memory runs out (a limited
+// address space), the program says so and ends, as it does where the window system fails it,
+// rather than aborting with an uncaught std::bad_alloc.
+[[noreturn]] void OutOfMemory() { sdl_platform::WindowSystemLost("out of memory"); }
 
 } // namespace
 
@@ -55,6 +61,7 @@ HGDIOBJ WINAPI GetStockObject(int i)
 
 int main()
 {
+    std::set_new_handler(OutOfMemory);
     sdl_platform::RemoveSegmentsOnEndingSignals();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process

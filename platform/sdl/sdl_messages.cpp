@@ -97,6 +97,7 @@ void HandleEvent(const SDL_Event& event)
 // settles later): it runs at least this often even when nothing arrives.
 constexpr Uint64 PumpPeriodMs = 100;
 Uint64 LastPumpMs = 0;
+Uint64 LastFocusLookMs = 0;
 std::uint64_t FramesAtLastPump = 0;
 
 
@@ -204,6 +205,13 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 
 BOOL WINAPI WaitMessage()
 {
+    // The host waits for the focus here: where nobody would give it back, the window takes it,
+    // every so often, a few round trips to the X server each time.
+    const Uint64 now = static_cast<Uint64>(NowMs());
+    if (VideoIsOpen() && !OnOwnWayland() && now - LastFocusLookMs >= PumpPeriodMs) {
+        LastFocusLookMs = now;
+        TakeFocusNobodyHas(ExclusiveSdlWindow());
+    }
     // A refresh at most: SDL's pump also keeps state of its own that changes with time (the focus
     // it settles later), which the host's next look at the queue then sees.
     WaitForEvent(RefreshPeriodMs());

@@ -35,8 +35,9 @@ void RemoveSegmentsOnEndingSignals();
 // driver counts as no display unless SDL_VIDEODRIVER asked for it. Later calls give the same answer.
 bool OpenVideo();
 bool VideoIsOpen();
-// The window system went away (the X server or the compositor): says so in one line on stderr and
-// ends the process with exit code 1, touching nothing of the dead connection.
+// The window system went away (the X server or the compositor), or what the picture needs of it
+// cannot be had (memory for it): says so in one line on stderr and ends the process with exit code
+// 1, touching nothing of the connection, which may be dead.
 [[noreturn]] void WindowSystemLost(const char* what);
 // The same for a Wayland connection that failed, saying why as the connection tells it
 // (sdl_wayland_window.cpp).
@@ -92,6 +93,9 @@ bool PreferScreenVisualForGl(SDL_Window* window);
 void ForgetVisualForGl();
 // On the new window: the screen's colormap and, before it is shown, the full-screen state again.
 void RenewWindowState(SDL_Window* window);
+// On X11, for a window shown that waits for the focus: where nobody has the focus (the window that
+// had it went away) and no window manager runs to give it, takes it.
+void TakeFocusNobodyHas(SDL_Window* window);
 
 // --- Messages (sdl_messages.cpp, sdl_keys.cpp) ---------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "viewporter-client-protocol.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
@@ -34,8 +35,11 @@ namespace {
 // of the last as the next is committed (Weston does, also when it repaints less often than the
 // programs present). Where neither is free, the next release is waited for, a refresh at most.
 // Each is the size of the window in device pixels, 7.7 MB at 1600 x 1200: most of the program's
-// memory.
+// memory. A compositor may also hold both until it has a newer one (KWin, once the toplevel has
+// moved to an output where its size in device pixels stays the same): then a third is made, so that
+// the buffers never wait on the compositor while it waits on them.
 constexpr int BufferCount = 2;
+constexpr int MostBuffers = 3;
 // How long a frame callback is waited for: two refreshes at 60 Hz.
 constexpr std::int64_t FrameWaitMs = 34;
 constexpr std::int64_t ReleaseWaitMs = 17;
@@ -55,7 +59,8 @@ struct WaylandState {
     wl_event_queue* Queue = nullptr; // ours, so that SDL's dispatching never runs our listeners
     wl_shm* Shm = nullptr;
     bool OwnShm = false; // bound here, on SDL's connection
-    ShmBuffer Buffers[BufferCount];
+    ShmBuffer Buffers[MostBuffers];
+    int Made = 0; // Buffers[0] to Buffers[Made - 1] are of the size below
     int Width = 0; // of the buffers, in device pixels
     int Height = 0;
     ShmBuffer* Drawing = nullptr;
@@ -151,33 +156,42 @@ void FreeBuffers()
     for (ShmBuffer& buffer : Wayland.Buffers) {
         FreeBuffer(buffer);
     }
+    Wayland.Made = 0;
     Wayland.Width = 0;
     Wayland.Height = 0;
     Wayland.Drawing = nullptr;
 }
 
+// Without its buffers the window would never show a picture, never be mapped and never get the
+// keyboard: nothing on the screen and Esc unheard. So the program says why and ends.
+[[noreturn]] void NoBuffers(int width, int height, int error)
+{
+    char what[160];
+    std::snprintf(what, sizeof(what), "no shared memory for the picture's buffers of %d x %d pixels (%s)", width,
+                  height, std::strerror(error));
+    WindowSystemLost(what);
+}
+
 // Memory fresh from the kernel is zero: 0x00000000 is black in the buffers' format. written: the
-// program draws into it (else only the compositor reads it, and it is left unmapped).
-bool MakeBuffer(ShmBuffer& buffer, int width, int height, bool written = true)
+// program draws into it (else only the compositor reads it, and it is left unmapped). A buffer that
+// cannot be made ends the program (NoBuffers).
+void MakeBuffer(ShmBuffer& buffer, int width, int height, bool written = true)
 {
     const int pitch = width * 4;
     buffer.Bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
     const int file = memfd_create("plasma-framebuffer", MFD_CLOEXEC);
     if (file < 0) {
-        return false;
+        NoBuffers(width, height, errno);
     }
     if (ftruncate(file, static_cast<off_t>(buffer.Bytes)) != 0) {
-        close(file);
-        return false;
+        NoBuffers(width, height, errno);
     }
     // Its pages all at once: a page at a time, as the first picture in it writes them, a buffer of
     // 1600 x 1200 takes some 9 ms, which the first frames would wait for.
     if (written) {
         buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
         if (buffer.Memory == MAP_FAILED) {
-            buffer.Memory = nullptr;
-            close(file);
-            return false;
+            NoBuffers(width, height, errno);
         }
     }
     wl_shm_pool* pool = wl_shm_create_pool(Wayland.Shm, file, static_cast<std::int32_t>(buffer.Bytes));
@@ -187,14 +201,13 @@ bool MakeBuffer(ShmBuffer& buffer, int width, int height, bool written = true)
     // Its releases come to our queue (the own toplevel's shared memory is on the default one).
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer.Handle), Wayland.Queue);
     wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
-    return true;
 }
 
 ShmBuffer* UnusedBuffer()
 {
-    for (ShmBuffer& buffer : Wayland.Buffers) {
-        if (!buffer.Busy) {
-            return &buffer;
+    for (int i = 0; i < Wayland.Made; ++i) {
+        if (!Wayland.Buffers[i].Busy) {
+            return &Wayland.Buffers[i];
         }
     }
     return nullptr;
@@ -286,12 +299,7 @@ bool PlaceScaled(int& width, int& height)
 {
     if (width != Scaled.BackdropWidth || height != Scaled.BackdropHeight) {
         FreeBuffer(Scaled.Backdrop);
-        Scaled.BackdropWidth = 0;
-        Scaled.BackdropHeight = 0;
-        if (!MakeBuffer(Scaled.Backdrop, width, height, false)) {
-            FreeBuffer(Scaled.Backdrop);
-            return false;
-        }
+        MakeBuffer(Scaled.Backdrop, width, height, false);
         Scaled.BackdropWidth = width;
         Scaled.BackdropHeight = height;
         wl_surface_attach(Wayland.Surface, Scaled.Backdrop.Handle, 0, 0);
@@ -397,11 +405,8 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     }
     if (pixelsWide != Wayland.Width || pixelsHigh != Wayland.Height) {
         FreeBuffers();
-        for (ShmBuffer& buffer : Wayland.Buffers) {
-            if (!MakeBuffer(buffer, pixelsWide, pixelsHigh)) {
-                FreeBuffers();
-                return nullptr;
-            }
+        for (; Wayland.Made < BufferCount; ++Wayland.Made) {
+            MakeBuffer(Wayland.Buffers[Wayland.Made], pixelsWide, pixelsHigh);
         }
         Wayland.Width = pixelsWide;
         Wayland.Height = pixelsHigh;
@@ -415,6 +420,11 @@ std::uint8_t* LockWaylandFramebuffer(int& width, int& height, int& pitch, bool& 
     while (Wayland.Drawing == nullptr && NowMs() < deadline) {
         ReadReleases(static_cast<int>(deadline - NowMs()));
         Wayland.Drawing = UnusedBuffer();
+    }
+    if (Wayland.Drawing == nullptr && Wayland.Made < MostBuffers) {
+        Wayland.Drawing = &Wayland.Buffers[Wayland.Made++];
+        MakeBuffer(*Wayland.Drawing, Wayland.Width, Wayland.Height);
+        Trace("a third buffer: the compositor holds both");
     }
     if (Wayland.Drawing == nullptr) {
         // This picture is skipped; the compositor still shows the last one.

@@ -10,8 +10,12 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sdl_platform {
@@ -90,27 +94,71 @@ void ForgetKeymap()
     TheSeat.KeymapFile = -1;
 }
 
+// xkbcommon crashes where an allocation fails while it compiles a keymap, which takes about a
+// megabyte: where a limited address space leaves less than four times that, the keys go without
+// the layout (each by its place, Esc too) rather than compile it.
+constexpr std::size_t CompilingRoom = 4u << 20;
+// A whole keymap is some 60 KB as text; one said to be larger than this is no keyboard's.
+constexpr std::uint32_t LargestKeymap = 1u << 20;
+
+bool RoomToCompile()
+{
+    void* room = mmap(nullptr, CompilingRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        Trace("no room to compile the keymap: keys go by their place");
+        return false;
+    }
+    munmap(room, CompilingRoom);
+    return true;
+}
+
+// xkbcommon's words on a keymap it cannot compile go to the trace: the keys still go by their place.
+void TraceXkbMessage(xkb_context*, xkb_log_level, const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    line[std::strcspn(line, "\n")] = '\0';
+    Trace("xkbcommon: %s", line);
+}
+
 // The layout's state, compiled from the keymap the compositor sent; null where it cannot be.
 xkb_state* LayoutState()
 {
     if (TheSeat.State != nullptr || TheSeat.KeymapFile < 0) {
         return TheSeat.State;
     }
-    void* text = mmap(nullptr, TheSeat.KeymapBytes, PROT_READ, MAP_PRIVATE, TheSeat.KeymapFile, 0);
+    if (!RoomToCompile()) {
+        ForgetKeymap();
+        return nullptr;
+    }
+    // The descriptor holds what it holds, whatever size the compositor said: a mapping past its end
+    // faults as it is read (SIGBUS). So no more than both is mapped, and the text is read as the
+    // string it is within that, up to its NUL or the mapping's end.
+    struct stat file;
+    const std::size_t bytes = fstat(TheSeat.KeymapFile, &file) == 0 && file.st_size > 0 &&
+                                      TheSeat.KeymapBytes <= LargestKeymap
+                                  ? std::min<std::size_t>(TheSeat.KeymapBytes, static_cast<std::size_t>(file.st_size))
+                                  : 0;
+    void* text = bytes > 0 ? mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, TheSeat.KeymapFile, 0) : MAP_FAILED;
     close(TheSeat.KeymapFile);
     TheSeat.KeymapFile = -1;
     if (text == MAP_FAILED) {
+        Trace("no keymap to read from the compositor's descriptor: keys go by their place");
         return nullptr;
     }
     if (TheSeat.Context == nullptr) {
         TheSeat.Context = xkb_context_new(
             static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        if (TheSeat.Context != nullptr) {
+            xkb_context_set_log_fn(TheSeat.Context, TraceXkbMessage);
+        }
     }
     if (TheSeat.Context != nullptr) {
-        TheSeat.Keymap = xkb_keymap_new_from_string(TheSeat.Context, static_cast<const char*>(text),
+        const char* keymap = static_cast<const char*>(text);
+        TheSeat.Keymap = xkb_keymap_new_from_buffer(TheSeat.Context, keymap, strnlen(keymap, bytes),
                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     }
-    munmap(text, TheSeat.KeymapBytes);
+    munmap(text, bytes);
     if (TheSeat.Keymap != nullptr) {
         TheSeat.State = xkb_state_new(TheSeat.Keymap);
     }

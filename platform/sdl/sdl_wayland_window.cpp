@@ -23,6 +23,7 @@
 #include "xdg-shell-client-protocol.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -32,14 +33,27 @@ namespace sdl_platform {
 namespace {
 
 constexpr int MostOutputs = 8;
-// How long the first picture waits for the compositor to say the toplevel's size.
+// What a compositor says of sizes is checked before it is used: no output has more device pixels
+// to a side than this (16K), or a scale above this.
+constexpr int LargestSide = 16384;
+constexpr int LargestScale = 16;
+// How long the first picture waits for the compositor to say the toplevel's size. A size that
+// comes later maps the toplevel then (Announce).
 constexpr int ConfigureWaitMs = 1000;
+// A compositor is waited for as long as it answers: while the program waits on it (its globals,
+// the toplevel's first size), it is asked every second whether it still does (a sync), and one
+// that leaves that unanswered this long counts as gone. Slow ones answer within seconds.
+constexpr std::int64_t AnswerWaitMs = 10000;
+constexpr std::int64_t AskEveryMs = 1000;
 
 struct Output {
     wl_output* Handle = nullptr;
     std::uint32_t Name = 0;
     int Scale = 1;
     int RefreshMhz = 0; // of the current mode
+    int ModeWidth = 0;  // of the current mode, device pixels as the output shows them (transformed)
+    int ModeHeight = 0;
+    bool Turned = false;  // its transform turns it a quarter: the mode's width is its height
     bool Entered = false; // the toplevel is on it
 };
 
@@ -48,6 +62,7 @@ struct Toplevel {
     wl_surface* Surface = nullptr;
     xdg_surface* Role = nullptr;
     xdg_toplevel* Shell = nullptr;
+    bool Shown = false;      // ShowToplevel asked for it to be shown, and nothing since to hide it
     bool Committed = false;  // the first commit, which asks the compositor for a size, is made
     bool Configured = false; // a size came, and was acknowledged
     bool Mapped = false;     // it shows a buffer
@@ -76,20 +91,34 @@ struct Connection {
     wp_viewporter* Viewporter = nullptr;
     Output Outputs[MostOutputs];
     Toplevel Window;
+    wl_callback* Asked = nullptr; // the sync last sent to hear that the compositor answers
+    std::int64_t AskedMs = 0;     // when it was sent, or last answered
 };
 Connection Own;
 
 // --- The globals ---
 
-void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      const char*, const char*, std::int32_t)
+int Bounded(std::int32_t value, int most) { return value < 0 ? 0 : value > most ? most : value; }
+
+void OnOutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      const char*, const char*, std::int32_t transform)
 {
+    Output& output = *static_cast<Output*>(data);
+    const bool turned = (transform & 1) != 0; // 90 and 270 degrees, flipped or not
+    if (turned != output.Turned) {
+        output.Turned = turned;
+        std::swap(output.ModeWidth, output.ModeHeight);
+    }
 }
 
-void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t, std::int32_t refresh)
+void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+                  std::int32_t refresh)
 {
     if (flags & WL_OUTPUT_MODE_CURRENT) {
-        static_cast<Output*>(data)->RefreshMhz = refresh;
+        Output& output = *static_cast<Output*>(data);
+        output.RefreshMhz = refresh;
+        output.ModeWidth = Bounded(output.Turned ? height : width, LargestSide);
+        output.ModeHeight = Bounded(output.Turned ? width : height, LargestSide);
     }
 }
 
@@ -97,7 +126,7 @@ void OnOutputDone(void*, wl_output*) {}
 
 void OnOutputScale(void* data, wl_output*, std::int32_t factor)
 {
-    static_cast<Output*>(data)->Scale = factor > 0 ? factor : 1;
+    static_cast<Output*>(data)->Scale = factor > 0 ? Bounded(factor, LargestScale) : 1;
 }
 
 void OnOutputName(void*, wl_output*, const char*) {}
@@ -177,16 +206,42 @@ int OutputScale()
     return entered > 0 ? entered : any;
 }
 
+// The most device pixels the toplevel can have: the modes of the outputs it is on, or before it is
+// on any, the largest of all outputs. A full-screen toplevel has its output's, whatever rounding
+// of a logical size by a fractional scale makes of them.
+SDL_Point OutputBounds()
+{
+    SDL_Point entered = {0, 0};
+    SDL_Point any = {0, 0};
+    for (const Output& output : Own.Outputs) {
+        if (output.Handle == nullptr || output.ModeWidth == 0 || output.ModeHeight == 0) {
+            continue;
+        }
+        SDL_Point& bounds = output.Entered ? entered : any;
+        bounds.x = output.ModeWidth > bounds.x ? output.ModeWidth : bounds.x;
+        bounds.y = output.ModeHeight > bounds.y ? output.ModeHeight : bounds.y;
+    }
+    if (entered.x > 0) {
+        return entered;
+    }
+    if (any.x > 0) {
+        return any;
+    }
+    return {LargestSide, LargestSide};
+}
+
 void MarkOutput(wl_output* handle, bool entered)
 {
     const int scale = OutputScale();
+    const SDL_Point bounds = OutputBounds();
     for (Output& output : Own.Outputs) {
         if (output.Handle == handle) {
             output.Entered = entered;
         }
     }
-    // On an output of another scale, the buffers take another size.
-    Own.Window.Resized = Own.Window.Resized || OutputScale() != scale;
+    // On an output of another scale or size, the buffers take another size.
+    const SDL_Point now = OutputBounds();
+    Own.Window.Resized = Own.Window.Resized || OutputScale() != scale || now.x != bounds.x || now.y != bounds.y;
 }
 
 void OnSurfaceEnter(void*, wl_surface*, wl_output* output) { MarkOutput(output, true); }
@@ -196,8 +251,8 @@ const wl_surface_listener SurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
 
 void OnToplevelConfigure(void*, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*)
 {
-    Own.Window.PendingWidth = width;
-    Own.Window.PendingHeight = height;
+    Own.Window.PendingWidth = Bounded(width, LargestSide);
+    Own.Window.PendingHeight = Bounded(height, LargestSide);
 }
 
 void OnToplevelClose(void*, xdg_toplevel*) { PostWindowMessage(Own.Window.Window, WM_CLOSE, 0, 0); }
@@ -208,6 +263,9 @@ void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 void OnPreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t scale)
 {
     Toplevel& window = Own.Window;
+    if (scale > 120 * LargestScale) {
+        return; // no scale of an output
+    }
     if (scale != window.PreferredScale) {
         window.PreferredScale = scale;
         window.Resized = true;
@@ -242,6 +300,12 @@ const xdg_surface_listener RoleListener = {OnRoleConfigure};
 void Announce()
 {
     Toplevel& window = Own.Window;
+    if (window.Shown && !window.Mapped && window.Configured) {
+        // The size came after ShowToplevel's wait for it: the first picture goes now, and with it
+        // the toplevel is mapped.
+        window.Mapped = true;
+        window.Resized = true;
+    }
     if (window.Window == NULL || !window.Resized) {
         return;
     }
@@ -253,6 +317,76 @@ void Announce()
 }
 
 [[noreturn]] void Lost() { WaylandConnectionLost(Own.Display); }
+
+void OnAnswered(void*, wl_callback* callback, std::uint32_t)
+{
+    wl_callback_destroy(callback);
+    Own.Asked = nullptr;
+    Own.AskedMs = NowMs();
+}
+
+const wl_callback_listener AnsweredListener = {OnAnswered};
+
+// While the program waits on the compositor: asks it again whether it answers, or where it has left
+// the last asking unanswered too long, ends the program.
+void CheckAnswering()
+{
+    if (Own.Asked != nullptr) {
+        if (NowMs() - Own.AskedMs > AnswerWaitMs) {
+            char what[96];
+            std::snprintf(what, sizeof(what), "the Wayland compositor has not answered for %lld s",
+                          static_cast<long long>(AnswerWaitMs / 1000));
+            WindowSystemLost(what);
+        }
+        return;
+    }
+    if (NowMs() - Own.AskedMs >= AskEveryMs) {
+        Own.Asked = wl_display_sync(Own.Display);
+        wl_callback_add_listener(Own.Asked, &AnsweredListener, nullptr);
+        Own.AskedMs = NowMs();
+        wl_display_flush(Own.Display);
+    }
+}
+
+// A round trip to the compositor, waited for as long as it answers within AnswerWaitMs; false where
+// it did not, or the connection failed.
+bool RoundTrip()
+{
+    wl_display* display = Own.Display;
+    bool answered = false;
+    wl_callback* callback = wl_display_sync(display);
+    static const wl_callback_listener Listener = {[](void* data, wl_callback*, std::uint32_t) {
+        *static_cast<bool*>(data) = true;
+    }};
+    wl_callback_add_listener(callback, &Listener, &answered);
+    const std::int64_t deadline = NowMs() + AnswerWaitMs;
+    bool failed = false;
+    while (!answered && !failed) {
+        failed = (wl_display_flush(display) < 0 && errno != EAGAIN) || wl_display_dispatch_pending(display) < 0;
+        const std::int64_t left = deadline - NowMs();
+        if (answered || failed) {
+            break;
+        }
+        if (left <= 0) {
+            Trace("the compositor did not answer in %lld ms", static_cast<long long>(AnswerWaitMs));
+            break;
+        }
+        pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
+        failed = poll(&connection, 1, static_cast<int>(left)) > 0 && wl_display_dispatch(display) < 0;
+    }
+    wl_callback_destroy(callback);
+    return answered;
+}
+
+// libwayland's own words on a connection that fails (a descriptor that could not be received, a
+// protocol error) go to the trace: the program's one line says the connection is lost, and why.
+void TraceLibraryMessage(const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    line[std::strcspn(line, "\n")] = '\0';
+    Trace("libwayland: %s", line);
+}
 
 // One read of the connection: what has come within the time, dispatched.
 bool ReadOnce(int timeoutMs)
@@ -303,11 +437,11 @@ bool OpenOwnWayland()
     if (Own.Display == nullptr) {
         return false;
     }
+    wl_log_set_handler_client(TraceLibraryMessage);
     Own.Registry = wl_display_get_registry(Own.Display);
     wl_registry_add_listener(Own.Registry, &RegistryListener, nullptr);
     // The globals, then what the outputs and the seat say of themselves.
-    if (wl_display_roundtrip(Own.Display) < 0 || wl_display_roundtrip(Own.Display) < 0 || Own.Compositor == nullptr ||
-        Own.Shm == nullptr || Own.WmBase == nullptr) {
+    if (!RoundTrip() || !RoundTrip() || Own.Compositor == nullptr || Own.Shm == nullptr || Own.WmBase == nullptr) {
         Trace("the compositor offers no %s", Own.Compositor == nullptr ? "wl_compositor (version 3)"
                                              : Own.Shm == nullptr      ? "wl_shm"
                                                                        : "xdg_wm_base");
@@ -324,6 +458,9 @@ void CloseOwnWayland()
     }
     DestroyToplevel();
     ReleaseSeat();
+    if (Own.Asked != nullptr) {
+        wl_callback_destroy(Own.Asked);
+    }
     for (Output& output : Own.Outputs) {
         if (output.Handle != nullptr) {
             wl_output_destroy(output.Handle);
@@ -411,11 +548,13 @@ void ShowToplevel(bool show)
             wl_display_flush(Own.Display);
         }
         // Mapped anew, a toplevel starts again from a commit without a buffer.
+        window.Shown = false;
         window.Mapped = false;
         window.Committed = false;
         window.Configured = false;
         return;
     }
+    window.Shown = true;
     if (!window.Committed) {
         window.Committed = true;
         wl_surface_commit(window.Surface);
@@ -475,18 +614,21 @@ bool ToplevelPixelSize(int& width, int& height)
             wp_viewport_set_destination(window.Viewport, window.Width, window.Height);
         }
         const SDL_Point device = DevicePixelSize(window.Width, window.Height, window.PreferredScale);
-        width = device.x;
-        height = device.y;
+        const SDL_Point bounds = OutputBounds();
+        width = device.x < bounds.x ? device.x : bounds.x;
+        height = device.y < bounds.y ? device.y : bounds.y;
         return true;
     }
-    // Each logical pixel a square of whole device pixels, as many as the output has to one.
+    // Each logical pixel a square of whole device pixels, as many as the output has to one; no
+    // more of them than the output has (the buffer scale divides them back into the size asked).
     const int scale = OutputScale();
     if (scale != window.BufferScale) {
         window.BufferScale = scale;
         wl_surface_set_buffer_scale(window.Surface, scale);
     }
-    width = window.Width * scale;
-    height = window.Height * scale;
+    const SDL_Point bounds = OutputBounds();
+    width = window.Width * scale < bounds.x ? window.Width * scale : bounds.x / scale * scale;
+    height = window.Height * scale < bounds.y ? window.Height * scale : bounds.y / scale * scale;
     return true;
 }
 
@@ -494,6 +636,9 @@ bool PumpOwnWayland(int timeoutMs)
 {
     const bool handled = ReadOnce(timeoutMs);
     Announce();
+    if (Own.Window.Shown && !Own.Window.Mapped) {
+        CheckAnswering();
+    }
     return handled;
 }
 

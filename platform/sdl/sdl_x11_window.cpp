@@ -8,6 +8,10 @@
 // the screen's own colormap instead of a private one of the same visual; a window SDL makes anew
 // for GL is asked for the screen's visual too, where that has GL.
 //
+// To have the focus again where nobody else would give it: with no window manager, the X server
+// leaves the focus on nothing once the window that had it goes (another program's, which took it
+// from this one), and this window would wait for it for ever, Esc unheard.
+//
 // To be full screen without a wait: SDL asks the window manager for full screen again as the window
 // is mapped and then waits up to 100 ms for the window to change, which it never does where the
 // window covers the screen already or no window manager runs. The state is set here instead, on the
@@ -118,6 +122,32 @@ bool PreferScreenVisualForGl(SDL_Window* window)
 }
 
 void ForgetVisualForGl() { SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, ""); }
+
+void TakeFocusNobodyHas(SDL_Window* window)
+{
+    Display* connection = nullptr;
+    ::Window x11Window = 0;
+    if (window == nullptr || !X11WindowOf(window, connection, x11Window)) {
+        return;
+    }
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    XWindowAttributes attributes;
+    if ((focus != None && focus != PointerRoot && focus != DefaultRootWindow(connection)) ||
+        !XGetWindowAttributes(connection, x11Window, &attributes) || attributes.map_state != IsViewable) {
+        return;
+    }
+    // A window manager gives the focus as it sees fit, also to nobody.
+    char name[32];
+    std::snprintf(name, sizeof(name), "WM_S%d", XScreenNumberOfScreen(attributes.screen));
+    if (XGetSelectionOwner(connection, XInternAtom(connection, name, False)) != None) {
+        return;
+    }
+    Trace("the focus is nobody's, and no window manager gives it: taken again");
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+}
 
 void RenewWindowState(SDL_Window* window)
 {

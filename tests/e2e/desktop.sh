@@ -17,6 +17,8 @@
 #   kwin-scaleS    KWin on its X11 back end in the same way, at the fractional output scale S (1.25,
 #   kwin-panelS    1.5), which it tells through wp_fractional_scale_v1; natively on Wayland. The case
 #                  gives the screen's size (a panel: 1366 x 768, whose logical size is rounded)
+#   kwin-outputs   KWin with two outputs of half the screen each, side by side, at scale 1 (the case
+#                  changes them through KDE's output management: kwin_outputs.cpp)
 #   kwin-sessionS  that KWin with its XWayland, at the fractional output scale S, and the program told
 #                  of both displays as a desktop session tells it: it runs natively on Wayland
 #   weston-sdl-scale2, kwin-sdl-scaleS, kwin-sdl-panelS
@@ -40,6 +42,7 @@ start_setup() {
         weston-absolute) start_weston "$1" 1 ;;
         weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
         kwin-session*) start_kwin "$1" "${SETUP##*[a-z]}" --xwayland ;;
+        kwin-outputs) start_kwin "$((${1%x*} / 2))x${1#*x}" 1 --output-count=2 ;;
         kwin-*) start_kwin "$1" "${SETUP##*[a-z]}" ;;
         *) fail "no set-up named $SETUP" ;;
     esac
@@ -143,8 +146,26 @@ start_weston() {
     [ -z "$COMPOSITOR_X_DISPLAY" ] || PROGRAM_DISPLAY=$COMPOSITOR_X_DISPLAY
 }
 
-# start_kwin WIDTHxHEIGHT SCALE [--xwayland]: KWin's output window fills the Xvfb's screen, WIDTH x
-# HEIGHT device pixels. With --xwayland, PROGRAM_DISPLAY is KWin's XWayland.
+# start_proxy OPTIONS...: the program talks to the compositor through the Wayland proxy
+# (wayland_proxy.cpp) with those options, until stop_proxy; PROXY_PID is the proxy's.
+start_proxy() {
+    mkfifo "$WORK/proxy_in"
+    WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_PROXY:?the Wayland proxy}" wayland-proxy "$@" \
+        <"$WORK/proxy_in" >"$WORK/proxy_out" 2>&1 &
+    PROXY_PID=$!
+    exec 5>"$WORK/proxy_in"
+    wait_until 10 "the Wayland proxy did not start" grep -q ready "$WORK/proxy_out"
+    PROGRAM_ENV+=(WAYLAND_DISPLAY=wayland-proxy)
+}
+stop_proxy() {
+    exec 5>&-
+    wait "$PROXY_PID" 2>/dev/null
+    rm -f "$WORK/proxy_in"
+}
+
+# start_kwin WIDTHxHEIGHT SCALE [--xwayland | --output-count=2]: KWin's output window fills the Xvfb's
+# screen, WIDTH x HEIGHT device pixels (with two outputs, each of them, side by side). With
+# --xwayland, PROGRAM_DISPLAY is KWin's XWayland.
 start_kwin() {
     WAYLAND_SOCKET=wayland-plasma
     kwin_start "$WORK" "$1" "$2" "$WAYLAND_SOCKET" ${3:+"$3"} || fail "$COMPOSITOR_FAILED"

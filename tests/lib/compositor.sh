@@ -10,7 +10,7 @@
 #       Weston on its x11 back end (pixman), its output filling a screen of WIDTH x HEIGHT device
 #       pixels at SCALE (1 or 2), up once its desktop is drawn in WESTON_BACKGROUND (weston.ini),
 #       or its fullscreen shell, which draws none, has been loaded.
-#   kwin_start DIR WIDTHxHEIGHT SCALE SOCKET [--xwayland]
+#   kwin_start DIR WIDTHxHEIGHT SCALE SOCKET [--xwayland | --output-count=2]
 #       KWin on its X11 back end, its output window WIDTH x HEIGHT device pixels at the fractional
 #       SCALE, which KWin makes of its logical size times the scale (rounded), so the logical size
 #       is the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on such a
@@ -95,8 +95,16 @@ kwin_start() {
     compositor_ready 10 "KWin did not start" test -S "$XDG_RUNTIME_DIR/$socket" || return 1
     compositor_ready 10 "KWin shows no output window" kwin_output_size || return 1
     COMPOSITOR_FAILED="KWin's output is $(kwin_output_size) device pixels, not $size"
-    [ "$(kwin_output_size)" = "$size" ] || return 1
+    [ "$(kwin_output_size | sort -u)" = "$size" ] || return 1
     case " $* " in
+        *" --output-count=2 "*)
+            # The outputs' windows both open at the screen's top left: the second one (X11-1, made
+            # last) goes to the right half.
+            local second
+            second=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "KDE Wayland Compositor.*/\1/p' | sort | tail -n1)
+            COMPOSITOR_FAILED="could not move KWin's second output window"
+            xdotool windowmove "$second" "${size%x*}" 0 || return 1
+            ;;
         *" --xwayland "*)
             # KWin takes the lowest display number free in this private /tmp for its XWayland: the
             # socket there that is not the Xvfb's.
