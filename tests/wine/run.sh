@@ -83,8 +83,9 @@ cleanup() {
     # runs in our prefix is ended too, by its process id.
     if [ -n "$prefix" ]; then
         WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+        # stderr is silenced before the environment is opened: the processes listed end meanwhile.
         for process in $(pgrep -u "$(id -u)" -d ' ' .); do
-            if tr '\0' '\n' <"/proc/$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+            if tr '\0' '\n' 2>/dev/null <"/proc/$process/environ" | grep -qxF "WINEPREFIX=$prefix"; then
                 kill -9 "$process" 2>/dev/null
             fi
         done
