@@ -26,17 +26,22 @@ loops=0
 programs="8 32"
 routes=
 weston=false
-while getopts wr:l:p:R: option; do
+usage() {
+    echo "usage: $0 [-w] [-r RUNS] [-l BUSY_LOOPS] [-p \"8 32\"] [-R \"renderer xrender framebuffer\"] [BUILD_DIR]" >&2
+    exit 2
+}
+while getopts :wr:l:p:R: option; do
     case $option in
         w) weston=true ;;
-        r) runs=$OPTARG ;;
-        l) loops=$OPTARG ;;
-        p) programs=$OPTARG ;;
-        R) routes=$OPTARG ;;
-        *) exit 2 ;;
+        r) [[ $OPTARG =~ ^[1-9][0-9]*$ ]] || usage; runs=$OPTARG ;;
+        l) [[ $OPTARG =~ ^[0-9]+$ ]] || usage; loops=$OPTARG ;;
+        p) [[ $OPTARG =~ ^((8|32) ?)+$ ]] || usage; programs=$OPTARG ;;
+        R) [[ $OPTARG =~ ^((renderer|xrender|framebuffer|floor) ?)+$ ]] || usage; routes=$OPTARG ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || usage
 if [ -z "$routes" ]; then
     if $weston; then routes="renderer framebuffer floor"; else routes="renderer xrender framebuffer"; fi
 fi

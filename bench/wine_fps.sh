@@ -12,14 +12,16 @@ set -eu
 
 runs=3
 programs="8 32"
-while getopts r:p: option; do
+usage() { echo "usage: $0 [-r RUNS] [-p \"8 32\"] [WIN32_BUILD_DIR]" >&2; exit 2; }
+while getopts :r:p: option; do
     case $option in
-        r) runs=$OPTARG ;;
-        p) programs=$OPTARG ;;
-        *) exit 2 ;;
+        r) [[ $OPTARG =~ ^[1-9][0-9]*$ ]] || usage; runs=$OPTARG ;;
+        p) [[ $OPTARG =~ ^((8|32) ?)+$ ]] || usage; programs=$OPTARG ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || usage
 build=${1:-build/win32}
 for bits in $programs; do
     [ -e "$build/apps/plasma$bits.exe" ] || { echo "missing $build/apps/plasma$bits.exe: build the win32 preset" >&2; exit 2; }

@@ -37,6 +37,12 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT)
         }
     }
     // Fails at once where the display cannot be reached; the text is on stderr then.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
+    SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                IdOk, "OK"};
+    SDL_MessageBoxColorScheme colours;
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, owner, caption, text, 1, &ok,
+                                 PlainBoxColours(colours) ? &colours : nullptr};
+    int pressed = 0;
+    SDL_ShowMessageBox(&box, &pressed);
     return IdOk;
 }

@@ -83,6 +83,11 @@ void PreferScreenVisual();
 // colour indexes, asks SDL for that visual, not the 3-3-2 TrueColor one SDL takes there.
 void PreferIndexedScreenVisual();
 void ShareScreenColormap(SDL_Window* window);
+// SDL's X11 message box draws with its colours' 8-8-8 words as pixel values, which only a 24-bit
+// TrueColor screen shows as those colours (an 8-bit one shows them all black). Elsewhere on X11:
+// true, with colours that are the screen's own black and white pixels, and its own colormap
+// installed.
+bool PlainBoxColours(SDL_MessageBoxColorScheme& scheme);
 // Full screen on the desktop as it is; on X11, for a window not yet shown, without SDL's wait for a
 // change that may never come.
 void SetFullScreen(SDL_Window* window, bool fullScreen);

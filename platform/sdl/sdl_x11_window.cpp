@@ -87,6 +87,36 @@ void ShareScreenColormap(SDL_Window* window)
     }
 }
 
+bool PlainBoxColours(SDL_MessageBoxColorScheme& scheme)
+{
+    Display* connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        return false;
+    }
+    const int screen = DefaultScreen(connection);
+    const Visual* visual = DefaultVisual(connection, screen);
+    const bool wordsAreColours = visual->c_class == TrueColor && visual->red_mask == 0xff0000 &&
+                                 visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+    if (!wordsAreColours) {
+        // The box takes a colour's word, r << 16 | g << 8 | b, as the pixel value itself.
+        auto asColour = [](unsigned long pixel) {
+            return SDL_MessageBoxColor{static_cast<Uint8>(pixel >> 16), static_cast<Uint8>(pixel >> 8),
+                                       static_cast<Uint8>(pixel)};
+        };
+        const SDL_MessageBoxColor black = asColour(BlackPixel(connection, screen));
+        const SDL_MessageBoxColor white = asColour(WhitePixel(connection, screen));
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BACKGROUND] = white;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_TEXT] = black;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_BORDER] = black;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_BACKGROUND] = white;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_SELECTED] = black;
+        // The program's own colormap (plasma8's palette) may be the one the screen shows.
+        XInstallColormap(connection, DefaultColormap(connection, screen));
+    }
+    XCloseDisplay(connection);
+    return !wordsAreColours;
+}
+
 void SetFullScreen(SDL_Window* window, bool fullScreen)
 {
     Display* connection = nullptr;
