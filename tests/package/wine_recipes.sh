@@ -19,26 +19,19 @@ failed=0
 pass() { echo "PASS $1"; }
 fail() { echo "FAIL $1: $2"; failed=1; }
 
-xvfb_pid= prefix= block_pid=
+. "$here/../lib/x_server.sh"
+. "$here/../lib/wine_desktop.sh"
+
+block_pid=
 # Whatever still runs in the recipe's prefix, by process id, then its server.
 stop_recipe() {
-    local process
-    if [ -n "$prefix" ]; then
-        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
-        for process in $(pgrep -u "$(id -u)" -d ' ' .); do
-            if tr '\0' '\n' 2>/dev/null <"/proc/$process/environ" | grep -qxF "WINEPREFIX=$prefix"; then
-                kill -9 "$process" 2>/dev/null
-            fi
-        done
-    fi
+    wine_desktop_stop
     [ -z "$block_pid" ] || { kill "$block_pid" 2>/dev/null; wait "$block_pid" 2>/dev/null; }
-    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    prefix= block_pid= xvfb_pid=
+    x_server_stop
+    block_pid=
 }
 trap 'stop_recipe; rm -rf "$work"' EXIT
 trap "exit 1" INT TERM HUP PIPE
-
-. "$here/../wine/wine_desktop.sh"
 
 # The fenced block of a Markdown file that holds `wine reg add`, and the indented one of a text file.
 markdown_block() { awk '/^```/ { if (inside) { if (block ~ /wine reg add/) { printf "%s", block; exit } block = ""; inside = 0 } else inside = 1; next }
@@ -53,19 +46,13 @@ recipe() {
         return
     fi
     home=$(mktemp -d "$work/home.XXXXXX")
-    prefix="$home/.wine-plasma"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$home/display" >"$home/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$home/display" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$home/display" ]; then
-        fail "$name" "Xvfb did not start: $(head -c 300 "$home/xvfb.log")"
+    # The recipe makes this prefix itself; it is named here to be ended afterwards.
+    WINE_DESKTOP_PREFIX="$home/.wine-plasma"
+    if ! x_server_start "$home" 1024x768x24; then
+        fail "$name" "$X_SERVER_FAILED"
         stop_recipe
         return
     fi
-    export DISPLAY=":$(head -n 1 "$home/display")"
     (cd "$at" && env -u WINEPREFIX -u WINEDEBUG -u WINEDLLOVERRIDES HOME="$home" bash "$block" >"$home/out" 2>&1) &
     block_pid=$!
     # Making the prefix takes most of the time. Without a virtual desktop Wine says at once that the
