@@ -28,17 +28,22 @@ loops=0
 programs="8 32"
 routes=
 weston=false
-while getopts wr:l:p:R: option; do
+usage() {
+    echo "usage: $0 [-w] [-r RUNS] [-l BUSY_LOOPS] [-p \"8 32\"] [-R \"renderer xrender framebuffer\"] [BUILD_DIR]" >&2
+    exit 2
+}
+while getopts :wr:l:p:R: option; do
     case $option in
         w) weston=true ;;
-        r) runs=$OPTARG ;;
-        l) loops=$OPTARG ;;
-        p) programs=$OPTARG ;;
-        R) routes=$OPTARG ;;
-        *) exit 2 ;;
+        r) [[ $OPTARG =~ ^[1-9][0-9]*$ ]] || usage; runs=$OPTARG ;;
+        l) [[ $OPTARG =~ ^[0-9]+$ ]] || usage; loops=$OPTARG ;;
+        p) [[ $OPTARG =~ ^((8|32) ?)+$ ]] || usage; programs=$OPTARG ;;
+        R) [[ $OPTARG =~ ^((renderer|xrender|framebuffer|floor) ?)+$ ]] || usage; routes=$OPTARG ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || usage
 if [ -z "$routes" ]; then
     if $weston; then routes="renderer framebuffer floor"; else routes="renderer xrender framebuffer floor"; fi
 fi
@@ -47,25 +52,25 @@ watcher=$build/bench/plasma_first_frame
 x_tool=$build/tests/e2e/plasma_x_tool
 wayland_tool=$build/tests/e2e/plasma_wayland_tool
 if $weston; then floor=$build/bench/plasma_wayland_floor; else floor=$build/bench/plasma_x11_floor; fi
-fixtures=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
 for needed in "$watcher" "$x_tool" "$wayland_tool" "$floor" "$build/apps/plasma8" "$build/apps/plasma32"; do
     [ -x "$needed" ] || { echo "missing $needed: build the native preset with its tests" >&2; exit 2; }
 done
 
+. "$(dirname "$0")/../tests/lib/compositor.sh"
 work=$(mktemp -d)
-xvfb=
-compositor=
 program=
 decoy=
 busy=()
 # Ends what a run started: the decoy, the program and its server.
 stop_run() {
     local pid
-    for pid in $decoy $program $compositor $xvfb; do
+    for pid in $decoy $program; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    decoy= program= compositor= xvfb=
+    decoy= program=
+    compositors_stop
+    x_server_stop
 }
 stop_busy() {
     local pid
@@ -95,32 +100,14 @@ longest_gap() {
 status_field() { awk -v f="$1:" '$1 == f { print $2 }' /proc/"$2"/status; }
 
 start_xvfb() {
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { echo "Xvfb gave no display number within 10 s" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$work/display")"
+    x_server_start "$work" 1600x1200x24 -noreset || { echo "$X_SERVER_FAILED" >&2; exit 1; }
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
 # Weston on the Xvfb, its output filling the screen, its desktop drawn (weston.ini's colour).
 start_weston() {
-    export XDG_RUNTIME_DIR=$work/runtime
-    rm -rf "$XDG_RUNTIME_DIR"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
-    weston --backend=x11-backend.so --use-pixman --width=1600 --height=1200 --socket=wayland-bench \
-        --config="$fixtures/weston.ini" >"$work/weston.log" 2>&1 &
-    compositor=$!
-    for _ in $(seq 100); do
-        [ "$(import -window root -crop 1x1+100+100 -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')" = " 48 96 160" ] && break
-        kill -0 "$compositor" 2>/dev/null || { echo "Weston did not start: $(tail -n 3 "$work/weston.log")" >&2; exit 1; }
-        sleep 0.1
-    done
+    weston_start "$work" 1600x1200 1 wayland-bench ||
+        { echo "$COMPOSITOR_FAILED: $(tail -n 3 "$work/weston.log")" >&2; exit 1; }
     # Weston draws its own pointer over a window that appears under it, until the pointer moves:
     # parked in the corner, it covers none of the points the first frame is read at.
     xdotool mousemove 800 600 mousemove 0 0
@@ -128,7 +115,7 @@ start_weston() {
 }
 
 # The server's process, whose CPU is shown beside the program's.
-server() { if $weston; then echo "$compositor"; else echo "$xvfb"; fi; }
+server() { if $weston; then echo "$COMPOSITOR_PID"; else echo "$X_SERVER_PID"; fi; }
 
 # The route the trace says was taken (older builds name it in a sentence).
 route_taken() {

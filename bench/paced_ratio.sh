@@ -10,13 +10,15 @@
 set -eu
 
 runs=5
-while getopts r: option; do
+usage() { echo "usage: $0 [-r RUNS] [NATIVE_BUILD_DIR]" >&2; exit 2; }
+while getopts :r: option; do
     case $option in
-        r) runs=$OPTARG ;;
-        *) exit 2 ;;
+        r) [[ $OPTARG =~ ^[1-9][0-9]*$ ]] || usage; runs=$OPTARG ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || usage
 build=${1:-build/native}
 
 for bits in 8 32; do
@@ -32,8 +34,10 @@ for bits in 8 32; do
                 /^"PacedRender/ { r = $4; rw = $11 }
                 /^"PacedCopy/   { c = $4; cw = $11 }
                 END { print s, r, c, rw, cw }')
+        # Where either case cost no more than the wake-up alone, the drift of the wake-up's own cost
+        # swamps the work, and the ratio (negative, or over nothing) means nothing.
         ratio=$(awk -v s="$sleep" -v r="$render" -v c="$copy" 'BEGIN {
-            if (c - s <= 0) print "n/a"; else printf "%.2f", (r - s) / (c - s) }')
+            if (c - s <= 0 || r - s <= 0) print "n/a"; else printf "%.2f", (r - s) / (c - s) }')
         work=$(awk -v r="$render_work" -v c="$copy_work" 'BEGIN { printf "%.2f", r / c }')
         printf '%2d bits, run %d: CPU sleep %5.1f, render %5.1f, copy %5.1f us, ratio %s; work_us render %5.1f, copy %5.1f, ratio %s\n' \
             "$bits" "$run" "$sleep" "$render" "$copy" "$ratio" "$render_work" "$copy_work" "$work"
@@ -45,6 +49,6 @@ for bits in 8 32; do
     if [ ${#ratios[@]} -gt 0 ]; then
         echo "$bits bits: median CPU ratio $(median "${ratios[@]}") of ${#ratios[@]} runs, median work_us ratio $(median "${works[@]}")"
     else
-        echo "$bits bits: no run had a copy above the wake-up's cost (the machine is too busy); median work_us ratio $(median "${works[@]}")"
+        echo "$bits bits: no run had both cases above the wake-up's cost (the machine is too busy); median work_us ratio $(median "${works[@]}")"
     fi
 done

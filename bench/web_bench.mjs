@@ -16,6 +16,10 @@ import { gzipSync } from 'node:zlib';
 
 import { servePages } from './web_pages.mjs';
 
+if (process.argv.length > 4) {
+    console.error('usage: node bench/web_bench.mjs [WEB_BUILD] [NATIVE_BUILD]');
+    process.exit(2);
+}
 const [webBuild = 'build/web', nativeBuild = 'build/native'] = process.argv.slice(2);
 const Runs = 5;
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

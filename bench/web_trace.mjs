@@ -9,6 +9,10 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { servePages } from './web_pages.mjs';
 
+if (process.argv.length > 3) {
+    console.error('usage: node bench/web_trace.mjs [WEB_BUILD]');
+    process.exit(2);
+}
 const [webBuild = 'build/web'] = process.argv.slice(2);
 const Categories = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc',
     'v8.execute'];

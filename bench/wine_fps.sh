@@ -12,21 +12,24 @@ set -eu
 
 runs=3
 programs="8 32"
-while getopts r:p: option; do
+usage() { echo "usage: $0 [-r RUNS] [-p \"8 32\"] [WIN32_BUILD_DIR]" >&2; exit 2; }
+while getopts :r:p: option; do
     case $option in
-        r) runs=$OPTARG ;;
-        p) programs=$OPTARG ;;
-        *) exit 2 ;;
+        r) [[ $OPTARG =~ ^[1-9][0-9]*$ ]] || usage; runs=$OPTARG ;;
+        p) [[ $OPTARG =~ ^((8|32) ?)+$ ]] || usage; programs=$OPTARG ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
+[ $# -le 1 ] || usage
 build=${1:-build/win32}
 for bits in $programs; do
     [ -e "$build/apps/plasma$bits.exe" ] || { echo "missing $build/apps/plasma$bits.exe: build the win32 preset" >&2; exit 2; }
 done
 
+. "$(dirname "$0")/../tests/lib/x_server.sh"
+. "$(dirname "$0")/../tests/lib/wine_desktop.sh"
 work=$(mktemp -d)
-xvfb=
 program=
 notepad=
 prefix="$work/prefix"
@@ -41,27 +44,15 @@ stop_run() {
     done
     notepad= program=
 }
-trap 'stop_run; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_run; wine_desktop_stop; x_server_stop; rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
 # CPU time of processes so far, in nanoseconds, all threads.
 cpu_ns() { for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
-timeout 60 wineserver -w
+x_server_start "$work" 1600x1200x24 || { echo "$X_SERVER_FAILED" >&2; exit 1; }
+wine_desktop_start "$prefix" 640x480 || { echo "$WINE_DESKTOP_FAILED" >&2; exit 1; }
 
-. "$(dirname "$0")/../tests/wine/wine_desktop.sh"
 # Frames a second over the fps channel's reports since line FIRST of LOG, and how many.
 reported_fps() {
     tail -n +"$2" "$1" | sed -n 's/.*trace:fps:.* approx \([0-9.]*\)fps.*/\1/p' |
@@ -73,9 +64,9 @@ reported_fps() {
 measure_for() {
     local first w1 w2 c1 c2 x1 x2
     first=$(($(wc -l <"$2") + 1))
-    w1=$(now); c1=$(cpu_ns "$program" "$server"); x1=$(cpu_ns "$xvfb")
+    w1=$(now); c1=$(cpu_ns "$program" "$server"); x1=$(cpu_ns "$X_SERVER_PID")
     sleep "$1"
-    w2=$(now); c2=$(cpu_ns "$program" "$server"); x2=$(cpu_ns "$xvfb")
+    w2=$(now); c2=$(cpu_ns "$program" "$server"); x2=$(cpu_ns "$X_SERVER_PID")
     awk -v cpu=$((c2 - c1)) -v xcpu=$((x2 - x1)) -v w1="$w1" -v w2="$w2" -v fps="$(reported_fps "$2" "$first")" 'BEGIN {
         split(fps, f, " "); printf "%s %s %.2f %.2f\n", f[1], f[2], cpu / (w2 - w1) / 1e7, xcpu / (w2 - w1) / 1e7 }'
 }

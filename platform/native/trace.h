@@ -8,8 +8,9 @@ namespace native {
 // "plasma-sdl: ". Tests and benchmarks parse some of them; each of those is marked where it is
 // printed, and keeps its exact form.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The window system went away (the X server or the compositor): says so in one line on stderr and
-// ends the process with exit code 1, touching nothing of the dead connection.
+// The window system went away (the X server or the compositor), or what the picture needs of it
+// cannot be had (memory for it): says so in one line on stderr and ends the process with exit code
+// 1, touching nothing of the connection, which may be dead.
 [[noreturn]] void WindowSystemLost(const char* what);
 // Whether the environment variable is set and not empty.
 bool Set(const char* name);

@@ -17,15 +17,13 @@
 #   kwin-scaleS    KWin on its X11 back end in the same way, at the fractional output scale S (1.25,
 #   kwin-panelS    1.5), which it tells through wp_fractional_scale_v1; natively on Wayland. The case
 #                  gives the screen's size (a panel: 1366 x 768, whose logical size is rounded)
+#   kwin-outputs   KWin with two outputs of half the screen each, side by side, at scale 1 (the case
+#                  changes them through KDE's output management: kwin_outputs.cpp)
 #   kwin-sessionS  that KWin with its XWayland, at the fractional output scale S, and the program told
 #                  of both displays as a desktop session tells it: it runs natively on Wayland
 #   weston-sdl-scale2, kwin-sdl-scaleS, kwin-sdl-panelS
 #                  the same, the window left to SDL's Wayland driver (PLASMA_SDL_OWN_WAYLAND=0), as
 #                  where a GPU can draw, instead of the stand-in's own client
-FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# weston.ini paints the desktop in this colour, so that its background can be told apart.
-BACKGROUND="48,96,160"
-
 # start_setup WIDTHxHEIGHT: the set-up on a screen of that many pixels (device pixels under Weston).
 # Tools (xdotool, import) talk to DISPLAY, the Xvfb; the program gets PROGRAM_ENV.
 start_setup() {
@@ -44,6 +42,7 @@ start_setup() {
         weston-absolute) start_weston "$1" 1 ;;
         weston-fullscreen-shell) start_weston "$1" 1 --shell=fullscreen-shell.so ;;
         kwin-session*) start_kwin "$1" "${SETUP##*[a-z]}" --xwayland ;;
+        kwin-outputs) start_kwin "$((${1%x*} / 2))x${1#*x}" 1 --output-count=2 ;;
         kwin-*) start_kwin "$1" "${SETUP##*[a-z]}" ;;
         *) fail "no set-up named $SETUP" ;;
     esac
@@ -136,81 +135,39 @@ pixel_at() {
         od -An -tu1 "$WORK/pixel.rgb" | awk '{ printf "%d,%d,%d", $1, $2, $3 }'
 }
 
-start_openbox() {
-    openbox --config-file "$FIXTURES/openbox.xml" >"$WORK/openbox.log" 2>&1 &
-    SERVER_PIDS+=($!)
-    wait_until 10 "openbox did not start" wmctrl -m
-}
+start_openbox() { openbox_start "$WORK" || fail "$COMPOSITOR_FAILED"; }
 
 # start_weston WIDTHxHEIGHT SCALE [--xwayland | --shell=fullscreen-shell.so]: Weston's output fills
 # the Xvfb's screen. WESTON_PID is Weston's.
 start_weston() {
-    local width=${1%x*} height=${1#*x}
-    export XDG_RUNTIME_DIR="$WORK/runtime"
-    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
     WAYLAND_SOCKET=wayland-plasma
-    weston --backend=x11-backend.so --use-pixman --width=$((width / $2)) --height=$((height / $2)) --scale="$2" \
-        --socket="$WAYLAND_SOCKET" --config="$FIXTURES/weston.ini" ${3:+"$3"} >"$WORK/weston.log" 2>&1 &
-    WESTON_PID=$!
-    SERVER_PIDS+=($!)
-    wait_until 10 "Weston did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
-    # Its shell has drawn the desktop (the fullscreen shell draws none: it has been loaded).
-    if [ "${3:-}" = --shell=fullscreen-shell.so ]; then
-        wait_until 10 "Weston loaded no fullscreen shell" grep -q "Loading module.*fullscreen-shell" "$WORK/weston.log"
-    else
-        wait_until 10 "Weston shows no desktop" weston_shows_desktop
-    fi
-    if [ "${3:-}" = --xwayland ]; then
-        wait_until 10 "Weston started no XWayland" grep -q 'xserver listening on display' "$WORK/weston.log"
-        PROGRAM_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n1)
-    fi
+    weston_start "$WORK" "$1" "$2" "$WAYLAND_SOCKET" ${3:+"$3"} || fail "$COMPOSITOR_FAILED"
+    WESTON_PID=$COMPOSITOR_PID
+    [ -z "$COMPOSITOR_X_DISPLAY" ] || PROGRAM_DISPLAY=$COMPOSITOR_X_DISPLAY
 }
 
-weston_shows_desktop() { [ "$(pixel_at 100 100)" = "$BACKGROUND" ]; }
+# start_proxy OPTIONS...: the program talks to the compositor through the Wayland proxy
+# (wayland_proxy.cpp) with those options, until stop_proxy; PROXY_PID is the proxy's.
+start_proxy() {
+    mkfifo "$WORK/proxy_in"
+    WAYLAND_DISPLAY=$WAYLAND_SOCKET "${PLASMA_E2E_WAYLAND_PROXY:?the Wayland proxy}" wayland-proxy "$@" \
+        <"$WORK/proxy_in" >"$WORK/proxy_out" 2>&1 &
+    PROXY_PID=$!
+    exec 5>"$WORK/proxy_in"
+    wait_until 10 "the Wayland proxy did not start" grep -q ready "$WORK/proxy_out"
+    PROGRAM_ENV+=(WAYLAND_DISPLAY=wayland-proxy)
+}
+stop_proxy() {
+    exec 5>&-
+    wait "$PROXY_PID" 2>/dev/null
+    rm -f "$WORK/proxy_in"
+}
 
-# start_kwin WIDTHxHEIGHT SCALE [--xwayland]: KWin's output window fills the Xvfb's screen, WIDTH x
-# HEIGHT device pixels, which KWin makes of its logical size times the scale (rounded), so the
-# logical size is the device size over the scale, rounded: 1366 x 768 at 1.25 is 1093 x 614, as on
-# such a panel. With --xwayland, PROGRAM_DISPLAY is KWin's XWayland.
+# start_kwin WIDTHxHEIGHT SCALE [--xwayland | --output-count=2]: KWin's output window fills the Xvfb's
+# screen, WIDTH x HEIGHT device pixels (with two outputs, each of them, side by side). With
+# --xwayland, PROGRAM_DISPLAY is KWin's XWayland.
 start_kwin() {
-    local width=${1%x*} height=${1#*x}
-    local logical_width logical_height
-    logical_width=$(awk -v n="$width" -v s="$2" 'BEGIN { printf "%d", n / s + 0.5 }')
-    logical_height=$(awk -v n="$height" -v s="$2" 'BEGIN { printf "%d", n / s + 0.5 }')
-    # What KWin writes (its settings, KDE's service cache) stays in the case's own folder.
-    export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
-        XDG_STATE_HOME="$WORK/state"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
     WAYLAND_SOCKET=wayland-plasma
-    # Debian gives kwin_wayland a file capability, which a container's bounding set may lack; exec
-    # then fails ("Operation not permitted"). A copy has none, and needs none here.
-    cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland" || fail "no kwin_wayland"
-    "$WORK/kwin_wayland" --x11-display "$DISPLAY" --width "$logical_width" --height "$logical_height" --scale "$2" \
-        --socket="$WAYLAND_SOCKET" --no-lockscreen --no-global-shortcuts ${3:+"$3"} >"$WORK/kwin.log" 2>&1 &
-    SERVER_PIDS+=($!)
-    wait_until 10 "KWin did not start" test -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET"
-    wait_until 10 "KWin shows no output window" kwin_output_size
-    [ "$(kwin_output_size)" = "$1" ] || fail "KWin's output is $(kwin_output_size) device pixels, not $1"
-    if [ "${3:-}" = --xwayland ]; then
-        # KWin takes the lowest display number free in this private /tmp for its XWayland: the
-        # socket there that is not the Xvfb's.
-        wait_until 10 "KWin started no XWayland" kwin_xwayland_display
-        PROGRAM_DISPLAY=$(kwin_xwayland_display)
-        wait_until 10 "KWin's XWayland on $PROGRAM_DISPLAY takes no client" env DISPLAY="$PROGRAM_DISPLAY" xdpyinfo
-    fi
-}
-
-kwin_xwayland_display() {
-    local socket
-    for socket in /tmp/.X11-unix/X*; do
-        [ -S "$socket" ] && [ ":${socket#/tmp/.X11-unix/X}" != "$DISPLAY" ] || continue
-        echo ":${socket#/tmp/.X11-unix/X}"
-        return 0
-    done
-    return 1
-}
-
-# The size of KWin's output window on the Xvfb.
-kwin_output_size() {
-    xwininfo -root -children | sed -n 's/.*"KDE Wayland Compositor.*: ()  *\([0-9]*x[0-9]*\)+.*/\1/p' | grep .
+    kwin_start "$WORK" "$1" "$2" "$WAYLAND_SOCKET" ${3:+"$3"} || fail "$COMPOSITOR_FAILED"
+    [ -z "$COMPOSITOR_X_DISPLAY" ] || PROGRAM_DISPLAY=$COMPOSITOR_X_DISPLAY
 }

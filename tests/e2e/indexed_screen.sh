@@ -45,11 +45,16 @@ case "$(basename "$PROGRAM")/$ROUTE" in
         done
         [ -n "$box" ] || fail "no box: $(grep -c 'frame .* shown' "$WORK/stderr") frames shown"
         sleep 0.2
+        # Black on white, the screen's own two colours: SDL's colours land on whatever the colormap
+        # holds at their words' low bytes (orange, and a black OK on black).
+        import -window "$box" "ppm:$WORK/box.ppm" 2>/dev/null || fail "no screenshot of the box"
+        colours=$(convert "$WORK/box.ppm" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
+        [ "$colours" = "#000000 #FFFFFF " ] || fail "the box is not black on white: its colours are $colours"
         xdotool windowfocus --sync "$box" key Return 2>/dev/null
         wait_exit 5
         [ "$PROGRAM_EXIT" = 1 ] || fail "exit code $PROGRAM_EXIT on an 8-bit screen"
         grep -qx "Velmora: Couldn't set display mode" "$WORK/stderr" || fail "not the message for a screen it cannot show"
         ! grep -q '^plasma-sdl: frame [0-9]* shown' "$WORK/stderr" || fail "frames were shown before the refusal"
-        echo "8-bit screen, route $ROUTE: \"Couldn't set display mode\", exit code 1"
+        echo "8-bit screen, route $ROUTE: \"Couldn't set display mode\" black on white, exit code 1"
         ;;
 esac

@@ -141,9 +141,7 @@ for moment in $MOMENTS; do
 done
 
 # The X server ends as well: whatever it still held goes with it.
-kill "$XVFB_PID" 2>/dev/null
-wait "$XVFB_PID" 2>/dev/null
-XVFB_PID=
+x_server_stop
 left=$(ipcs -m | awk '$1 ~ /^0x/' | wc -l)
 [ "$left" = 0 ] || fault "after the X server: $left System V segments left"
 [ ${#FAULTS[@]} -eq 0 ] || fail "${#FAULTS[@]} rows left something or went wrong: ${FAULTS[*]}"

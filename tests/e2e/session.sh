@@ -26,7 +26,7 @@ case "$SETUP" in
             # What the case runs may itself live under /tmp (a clone there, its build): those folders
             # are brought back into the private /tmp from the old one, kept open as fd 9.
             kept=()
-            for path in "$0" "$PROGRAM" "$SCREEN_MATCH" "$X_TOOL" ${PLASMA_E2E_WAYLAND_TOOL:-} \
+            for path in "$0" "$PROGRAM" "$SCREEN_MATCH" "$X_TOOL" ${PLASMA_E2E_WAYLAND_TOOL:-} ${PLASMA_E2E_WAYLAND_PROXY:-} ${PLASMA_E2E_KWIN_OUTPUTS:-} \
                 ${PLASMA_E2E_GL_PROBE:-} ${PLASMA_E2E_KEEP:-}; do
                 path=$(realpath -m "$path")
                 case "$path" in /tmp/?*) path=${path#/tmp/}; kept+=("${path%%/*}") ;; esac
@@ -42,11 +42,10 @@ case "$SETUP" in
         ;;
 esac
 
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/compositor.sh"
 WORK=$(mktemp -d)
-XVFB_PID=
 PROGRAM_PID=
 PROGRAM_EXIT=
-SERVER_PIDS=()
 
 fail() {
     echo "FAIL: $*" >&2
@@ -71,15 +70,14 @@ fail() {
 }
 
 cleanup() {
-    # A case's helper window reads its stdin from descriptor 4, and ends when it closes.
-    exec 4>&-
+    # A case's helper window reads its stdin from descriptor 4, and ends when it closes; so does
+    # the Wayland proxy, from descriptor 5.
+    exec 4>&- 5>&-
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "${PROXY_PID:-}" ] && kill "$PROXY_PID" 2>/dev/null
     # The servers started on top of the Xvfb go first, the Xvfb last.
-    local pid
-    for pid in ${SERVER_PIDS[@]+"${SERVER_PIDS[@]}"}; do
-        kill "$pid" 2>/dev/null
-    done
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    compositors_stop
+    x_server_stop
     wait 2>/dev/null
     rm -rf "$WORK"
 }
@@ -92,15 +90,7 @@ now() { date +%s.%N; }
 start_xvfb() {
     # XVFB_ARGS: more of the server's options, e.g. an extension turned off.
     # shellcheck disable=SC2086
-    Xvfb -displayfd 3 -screen 0 "$1x${2:-24}" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb gave no display number"
-    export DISPLAY=":$(head -n1 "$WORK/display")"
+    x_server_start "$WORK" "$1x${2:-24}" -noreset ${XVFB_ARGS:-} || fail "$X_SERVER_FAILED"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
@@ -115,8 +105,9 @@ PROGRAM_ON=x11
 # while); with "window", only until its window is mapped and a moment more. WINDOW is its X window
 # (none on Wayland).
 start_program() {
-    # Not holding descriptor 4 open, so that the helper window reading it ends when the case closes it.
-    env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" 4>&- &
+    # Not holding descriptors 4 and 5 open, so that the helpers reading them end when the case
+    # closes them.
+    env ${PROGRAM_ENV[@]+"${PROGRAM_ENV[@]}"} "$PROGRAM" 2>"$WORK/stderr" 4>&- 5>&- &
     PROGRAM_PID=$!
     WINDOW=
     if [ "$PROGRAM_ON" = x11 ]; then

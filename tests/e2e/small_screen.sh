@@ -43,9 +43,7 @@ for screen in 300x200 200x150; do
     stop_decoy
     echo "$screen, route $ROUTE: frame $frame at ${area_width}x${area_height}, exit code 0 after the close request"
     # The next screen on a server of its own.
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
+    x_server_stop
     rm -f "$WORK/display" "$WORK/decoy_in" "$WORK/decoy_out"
     : >"$WORK/stderr"
 done

@@ -30,7 +30,8 @@ for program in plasma8 plasma32; do
 done
 # And the library the programs load as they first need it, which they do not name.
 for library in libSDL2-2.0.so.0; do
-    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
+    # ldconfig is in /sbin, which only root's PATH holds on Debian.
+    path=$(PATH="$PATH:/usr/sbin:/sbin" ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
     [ -n "$path" ] || fail "$library not found"
     package=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -n1 | cut -d: -f1)
     [ -n "$package" ] || fail "no package holds $path"

@@ -10,13 +10,15 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# check_layout PREFIX: PREFIX holds the two programs and a valid desktop entry for each, which
-# starts that program, and nothing else.
+# check_layout PREFIX: PREFIX holds the two programs, a valid desktop entry for each, which starts
+# that program, and the licence where Debian keeps a package's, and nothing else.
 check_layout() {
     local prefix=$1 files entry program
     files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
-    [ "$files" = "bin/plasma32 bin/plasma8 share/applications/plasma32.desktop share/applications/plasma8.desktop " ] ||
+    [ "$files" = "bin/plasma32 bin/plasma8 share/applications/plasma32.desktop share/applications/plasma8.desktop share/doc/plasma8-plasma32/copyright " ] ||
         fail "installed files: $files"
+    cmp -s "$prefix/share/doc/plasma8-plasma32/copyright" "$(dirname "${BASH_SOURCE[0]}")/../../LICENSE" ||
+        fail "share/doc/plasma8-plasma32/copyright is not the LICENSE"
     for program in plasma8 plasma32; do
         [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
         entry="$prefix/share/applications/$program.desktop"

@@ -40,7 +40,8 @@ passed=0
 failed=0
 pass() { echo "PASS $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-. "$(dirname "$0")/wine_desktop.sh"
+. "$(dirname "$0")/../lib/compositor.sh"
+. "$(dirname "$0")/../lib/wine_desktop.sh"
 
 for tool in "$objdump" wine wineboot wineserver Xvfb xdotool import openbox wmctrl xprop xwininfo; do
     if ! command -v "$tool" >/dev/null; then
@@ -74,29 +75,10 @@ fi
 work=$(mktemp -d)
 output="$win/wine-test-output"
 rm -rf "$output"
-xvfb_pid=
-openbox_pid=
-prefix=
 cleanup() {
-    # Only the wineserver of our own prefix. Now and then Wine's services (services.exe, rpcss.exe,
-    # winedevice.exe, explorer.exe) outlive the wineserver they were started by: whatever still
-    # runs in our prefix is ended too, by its process id.
-    if [ -n "$prefix" ]; then
-        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
-        for process in $(pgrep -u "$(id -u)" -d ' ' .); do
-            if tr '\0' '\n' <"/proc/$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
-                kill -9 "$process" 2>/dev/null
-            fi
-        done
-    fi
-    if [ -n "$openbox_pid" ]; then
-        kill "$openbox_pid" 2>/dev/null
-        wait "$openbox_pid" 2>/dev/null
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    wine_desktop_stop
+    compositors_stop
+    x_server_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -155,31 +137,18 @@ done
 
 # --- Under Wine --------------------------------------------------------------------------------
 
-# An X server of our own; -displayfd tells which display number it took.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    cat "$work/xvfb.log" >&2
-    echo "Xvfb did not start" >&2
+# An X server of our own.
+if ! x_server_start "$work" 1024x768x24; then
+    echo "$X_SERVER_FAILED" >&2
     echo "$passed passed, $((failed + 1)) failed"
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 # A fresh prefix, with no network for the Mono and Gecko installers to ask for. Its default
 # desktop is a virtual one, which the programs may switch to 320 x 200 and which returns the
 # program's exit code from `wine`.
-prefix="$work/prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
-wineboot --init >"$work/wineboot.log" 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
-timeout 30 wineserver -w
+wine_desktop_start "$work/prefix" 640x480 || fail "a fresh Wine prefix" "$WINE_DESKTOP_FAILED"
 echo "     Wine prefix made in $(($(date +%s) - started)) s"
 
 for bits in $depths; do
@@ -320,14 +289,8 @@ fi
 # openbox on the same X server, by both routes: the virtual desktop is then a window it manages,
 # which it gives the X input focus when it appears, before the program's window is there. Esc must
 # still end the program with the pointer away from it, without a click.
-openbox --config-file "$(dirname "$0")/../e2e/openbox.xml" >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-for _ in $(seq 50); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.2
-done
-if ! wmctrl -m >/dev/null 2>&1; then
-    fail "under openbox" "openbox did not start within 10 s: $(head -c 300 "$work/openbox.log")"
+if ! openbox_start "$work"; then
+    fail "under openbox" "$COMPOSITOR_FAILED: $(head -c 300 "$work/openbox.log")"
 else
     for route in prefix explorer; do
         timeout 30 wineserver -w
@@ -351,9 +314,7 @@ else
         escape_ends "$window" "$what" "$work/openbox-$route.log"
     done
 fi
-kill "$openbox_pid" 2>/dev/null
-wait "$openbox_pid" 2>/dev/null
-openbox_pid=
+compositors_stop
 
 # --- The calls under Wine -----------------------------------------------------------------------
 

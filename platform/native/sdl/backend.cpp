@@ -8,9 +8,11 @@
 #include "sdl/visuals.h"
 #include "sdl/window.h"
 #include "trace.h"
+#include "x11/focus.h"
 #include "x11/news.h"
 
 #include <optional>
+#include <vector>
 
 namespace native::sdl {
 
@@ -33,7 +35,7 @@ public:
             Trace("no window: %s", SDL_GetError());
             return false;
         }
-        auto window = std::make_unique<Window>(sdl, hwnd);
+        auto window = std::make_unique<Window>(sdl, hwnd, Windows);
         if (window->X11Connection != nullptr && !X11.has_value()) {
             X11.emplace(window->X11Connection);
         }
@@ -61,28 +63,74 @@ public:
         }
     }
 
-    // For events, SDL's own wait, which reads its connection; without them, a sleep.
+    // For events, SDL's own wait, which reads its connection; without them, a sleep. Where a
+    // window waits for the focus that no window manager would give it back, the wait also hears
+    // the X server's own events (SDL's system events, not reported), each a moment to look again.
     bool Wait(const WaitFor& wait) override
     {
         if (!wait.Events) {
             PollUntil(nullptr, 0, wait.DeadlineNs);
             return false;
         }
-        int timeoutMs = -1;
-        if (wait.DeadlineNs != Forever) {
-            const std::int64_t left = wait.DeadlineNs - NowNs();
-            timeoutMs = left > 0 ? static_cast<int>((left + 999'999) / 1'000'000) : 0;
+        const bool watching = LookAtFocus();
+        if (watching) {
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
-        SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, timeoutMs)) {
-            return false;
+        bool reported = false;
+        for (;;) {
+            int timeoutMs = -1;
+            if (wait.DeadlineNs != Forever) {
+                const std::int64_t left = wait.DeadlineNs - NowNs();
+                timeoutMs = left > 0 ? static_cast<int>((left + 999'999) / 1'000'000) : 0;
+            }
+            SDL_Event event;
+            if (!SDL_WaitEventTimeout(&event, timeoutMs)) {
+                break;
+            }
+            if (event.type == SDL_SYSWMEVENT) {
+                LookAtFocus();
+                continue;
+            }
+            Report(event);
+            Pump(false);
+            reported = true;
+            break;
         }
-        Report(event);
-        Pump(false);
-        return true;
+        if (watching) {
+            SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        }
+        return reported;
     }
 
 private:
+    // On X11, for each window shown that waits for the focus: takes it where nobody has it and no
+    // window manager runs to give it (two programs on a bare X server, the second ended, left the
+    // first unfocused and frozen for good). True where another window has it and nobody would give
+    // it back once that one goes: then the windows' going is heard.
+    bool LookAtFocus()
+    {
+        bool watching = false;
+        for (Window* window : Windows) {
+            if (window->X11Connection == nullptr || SDL_GetKeyboardFocus() == window->Sdl ||
+                !(SDL_GetWindowFlags(window->Sdl) & SDL_WINDOW_SHOWN)) {
+                continue;
+            }
+            switch (x11::LookAtFocus(window->X11Connection, window->X11Window)) {
+            case x11::Focus::Nobodys:
+                Trace("the focus is nobody's, and no window manager gives it: taken again");
+                window->TakeFocus();
+                break;
+            case x11::Focus::Elsewhere:
+                x11::HearWindowsGo(window->X11Connection, window->X11Window);
+                watching = true;
+                break;
+            case x11::Focus::Settled:
+                break;
+            }
+        }
+        return watching;
+    }
+
     // False only where the window system surely has no event for SDL's pump now (on X11: SDL's
     // queue and Xlib's empty, nothing new on the connection); true where it cannot tell.
     bool NewsWaiting(bool connectionJustRead)
@@ -96,6 +144,7 @@ private:
     std::int64_t LastPumpMs = 0;
     // Where SDL runs on X11: its connection, learned from the first window.
     std::optional<x11::News> X11;
+    std::vector<Window*> Windows; // made and not yet destroyed
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 // found in the library once, at its first call.
 #include "sdl/sdl.h"
 
+#include "trace.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -13,12 +15,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 namespace native::sdl {
 
 namespace {
 
 void* Library = nullptr;
+
+// What SDL's video start, the X connection and a route's frame allocate once the libraries are in
+// is some 2 MB; libX11 aborts where some of its allocations fail (the keyboard mapping's reply in
+// SDL's start), so where a limited address space leaves less than four times that, the program
+// says so and ends before it starts SDL.
+constexpr std::size_t StartingRoom = 8u << 20;
+
+void CheckStartingRoom()
+{
+    void* room = mmap(nullptr, StartingRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        WindowSystemLost("out of memory");
+    }
+    munmap(room, StartingRoom);
+}
 
 // SDL's function of that name, SDL2 loaded at the first; the program cannot go on without it.
 void* Resolve(const char* name)
@@ -28,6 +46,7 @@ void* Resolve(const char* name)
         // The program's main is its own (SDL_MAIN_HANDLED).
         if (auto ready = reinterpret_cast<void (*)()>(Library != nullptr ? dlsym(Library, "SDL_SetMainReady") : nullptr)) {
             ready();
+            CheckStartingRoom();
         }
     }
     void* function = Library != nullptr ? dlsym(Library, name) : nullptr;
@@ -65,6 +84,7 @@ SDL_FORWARD(SDL_Window *, SDL_CreateWindow, (const char *title, int x, int y, in
 SDL_FORWARD(void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
 SDL_FORWARD(void, SDL_DestroyTexture, (SDL_Texture * texture), (texture))
 SDL_FORWARD(void, SDL_DestroyWindow, (SDL_Window * window), (window))
+SDL_FORWARD(Uint8, SDL_EventState, (Uint32 type, int state), (type, state))
 SDL_FORWARD(void, SDL_FreeFormat, (SDL_PixelFormat *format), (format))
 SDL_FORWARD(void *, SDL_GL_GetProcAddress, (const char *proc), (proc))
 SDL_FORWARD(int, SDL_GL_GetSwapInterval, (void), ())
@@ -74,6 +94,7 @@ SDL_FORWARD(const char *, SDL_GetCurrentVideoDriver, (void), ())
 SDL_FORWARD(int, SDL_GetDesktopDisplayMode, (int displayIndex, SDL_DisplayMode * mode), (displayIndex, mode))
 SDL_FORWARD(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect * rect), (displayIndex, rect))
 SDL_FORWARD(const char *, SDL_GetError, (void), ())
+SDL_FORWARD(SDL_Window *, SDL_GetKeyboardFocus, (void), ())
 SDL_FORWARD(Uint64, SDL_GetPerformanceCounter, (void), ())
 SDL_FORWARD(Uint64, SDL_GetPerformanceFrequency, (void), ())
 SDL_FORWARD(int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo * info), (renderer, info))
@@ -111,7 +132,7 @@ SDL_FORWARD(int, SDL_SetWindowInputFocus, (SDL_Window * window), (window))
 SDL_FORWARD(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
 SDL_FORWARD(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
 SDL_FORWARD(int, SDL_ShowCursor, (int toggle), (toggle))
-SDL_FORWARD(int, SDL_ShowSimpleMessageBox, (Uint32 flags, const char *title, const char *message, SDL_Window *window), (flags, title, message, window))
+SDL_FORWARD(int, SDL_ShowMessageBox, (const SDL_MessageBoxData *messageboxdata, int *buttonid), (messageboxdata, buttonid))
 SDL_FORWARD(void, SDL_ShowWindow, (SDL_Window * window), (window))
 SDL_FORWARD(void, SDL_UnlockSurface, (SDL_Surface * surface), (surface))
 SDL_FORWARD(void, SDL_UnlockTexture, (SDL_Texture * texture), (texture))

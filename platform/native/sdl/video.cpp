@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +17,58 @@
 namespace native::sdl {
 
 namespace {
+
+// Where libwayland looks for the socket WAYLAND_DISPLAY (or wayland-0) names: an absolute path as it
+// is, else in XDG_RUNTIME_DIR; empty without a runtime directory to look in.
+std::string WaylandSocketPath()
+{
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || name[0] == '\0') {
+        name = "wayland-0";
+    }
+    if (name[0] == '/') {
+        return name;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime == nullptr || runtime[0] == '\0' ? std::string() : std::string(runtime) + "/" + name;
+}
+
+bool WaylandSocketExists()
+{
+    const std::string path = WaylandSocketPath();
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The box says only "Couldn't init DirectDraw", as on Windows; a Linux user also needs to know that
+// no display was found, and where it was looked for.
+void SayNoDisplay(bool compositorFit, const char* sdlError)
+{
+    const std::string requested = Set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    std::string where;
+    if (requested.empty() || requested == "x11") {
+        where = Set("DISPLAY") ? std::string("the X display ") + std::getenv("DISPLAY") + " (DISPLAY) could not be opened"
+                               : std::string("DISPLAY is not set");
+    }
+    if (requested.empty() || requested == "wayland") {
+        const std::string socket = WaylandSocketPath();
+        where += where.empty() ? "" : "; ";
+        if (socket.empty()) {
+            where += "no Wayland socket looked for, as XDG_RUNTIME_DIR is not set";
+        } else if (!WaylandSocketExists()) {
+            where += "no Wayland socket at " + socket;
+        } else {
+            where += "the Wayland compositor at " + socket +
+                     (compositorFit ? " could not be used" : " offers no xdg-shell, which the window needs");
+        }
+    }
+    if (where.empty()) {
+        where = "SDL_VIDEODRIVER=" + requested + " could not be opened";
+    }
+    std::fprintf(stderr, "%s: no display found: %s%s%s%s\n", program_invocation_short_name, where.c_str(),
+                 sdlError != nullptr ? " (SDL: " : "", sdlError != nullptr ? sdlError : "", sdlError != nullptr ? ")" : "");
+    std::fflush(stderr);
+}
 
 // Drivers that draw nowhere anybody can see.
 bool Invisible(const char* driver)
@@ -61,12 +115,14 @@ const char* SdlDrivers(bool compositorFit)
 bool OpenVideo(const char* requested, bool compositorFit)
 {
     if (requested != nullptr && std::strcmp(requested, "wayland") == 0 && !compositorFit) {
+        SayNoDisplay(false, nullptr);
         return false; // SDL's driver could only hang or crash there
     }
     bool x11Only = requested != nullptr && std::strcmp(requested, "x11") == 0;
     const char* drivers = requested == nullptr ? SdlDrivers(compositorFit) : nullptr;
     if (requested == nullptr) {
         if (drivers == nullptr) {
+            SayNoDisplay(compositorFit, nullptr);
             return false;
         }
         x11Only = std::strcmp(drivers, "x11") == 0;
@@ -93,12 +149,14 @@ bool OpenVideo(const char* requested, bool compositorFit)
     x11::IgnoreWakeUpsOfGoneWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Trace("no video: %s", SDL_GetError());
+        SayNoDisplay(compositorFit, SDL_GetError());
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (requested == nullptr && Invisible(driver)) {
         Trace("no display: SDL fell back to %s", driver != nullptr ? driver : "nothing");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SayNoDisplay(compositorFit, nullptr);
         return false;
     }
     // Tests and benchmarks parse this line: keep its form.

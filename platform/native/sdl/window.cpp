@@ -4,6 +4,8 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
+
 namespace native::sdl {
 
 namespace {
@@ -13,8 +15,9 @@ constexpr const char* Ours = "plasma-window";
 
 } // namespace
 
-Window::Window(SDL_Window* window, HWND hwnd) : Sdl(window), Handle(hwnd)
+Window::Window(SDL_Window* window, HWND hwnd, std::vector<Window*>& windows) : Sdl(window), Handle(hwnd), Listed(windows)
 {
+    Listed.push_back(this);
     SDL_SetWindowData(Sdl, Ours, this);
     Learn();
     if (X11Connection != nullptr) {
@@ -22,7 +25,11 @@ Window::Window(SDL_Window* window, HWND hwnd) : Sdl(window), Handle(hwnd)
     }
 }
 
-Window::~Window() { SDL_DestroyWindow(Sdl); }
+Window::~Window()
+{
+    Listed.erase(std::find(Listed.begin(), Listed.end(), this));
+    SDL_DestroyWindow(Sdl);
+}
 
 // The one place that asks SDL which window system it is on.
 void Window::Learn()

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 struct wl_display;
 struct wl_surface;
 
@@ -16,7 +18,8 @@ namespace native::sdl {
 
 class Window final : public DisplayWindow {
 public:
-    Window(SDL_Window* window, HWND hwnd);
+    // Listed in windows (the back end's) while it exists.
+    Window(SDL_Window* window, HWND hwnd, std::vector<Window*>& windows);
     ~Window() override;
 
     void Show(bool show) override;
@@ -50,6 +53,8 @@ public:
 
 private:
     void Learn();
+
+    std::vector<Window*>& Listed;
 };
 
 } // namespace native::sdl

@@ -30,19 +30,45 @@ public:
         sdl::ShowErrorBox(caption, text);
     }
 
-    void Pump(bool) override { Own.Connection.ReadOnce(NowNs()); }
+    void Pump(bool) override
+    {
+        Own.Connection.ReadOnce(NowNs());
+        CheckAnswering();
+    }
 
-    // The one poll of the connection, for its events; without them, a sleep.
+    // The one poll of the connection, for its events; without them, a sleep. While the toplevel
+    // waits for its size, the poll also ends when the compositor is to be asked whether it answers.
     bool Wait(const WaitFor& wait) override
     {
         if (!wait.Events) {
             PollUntil(nullptr, 0, wait.DeadlineNs);
             return false;
         }
-        return Own.Connection.ReadOnce(wait.DeadlineNs);
+        for (;;) {
+            const bool asking = CheckAnswering();
+            const std::int64_t deadline =
+                asking && Own.AskingDue() < wait.DeadlineNs ? Own.AskingDue() : wait.DeadlineNs;
+            if (Own.Connection.ReadOnce(deadline)) {
+                return true;
+            }
+            if (!asking || NowNs() >= wait.DeadlineNs) {
+                return false;
+            }
+        }
     }
 
 private:
+    // The compositor is waited on while the toplevel waits for its size: it must still answer.
+    // True where it is being asked.
+    bool CheckAnswering()
+    {
+        if (Own.Window == nullptr || !Own.Window->AwaitsSize()) {
+            return false;
+        }
+        Own.CheckAnswering();
+        return true;
+    }
+
     Client Own;
 };
 

@@ -2,7 +2,9 @@
 // of the last as the next is committed (Weston does, also when it repaints less often than the
 // programs present). Where neither is free, the next release is waited for, a refresh at most.
 // Each is the size of the window in device pixels, 7.7 MB at 1600 x 1200: most of the program's
-// memory.
+// memory. A compositor may also hold both until it has a newer one (KWin, once the toplevel has
+// moved to an output where its size in device pixels stays the same): then a third is made, so that
+// the buffers never wait on the compositor while it waits on them.
 #include "wayland/buffers.h"
 
 #include "trace.h"
@@ -10,6 +12,8 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -34,28 +38,35 @@ void OnFrameDone(void* data, wl_callback* callback, std::uint32_t)
 
 const wl_callback_listener FrameListener = {OnFrameDone};
 
+// Without its buffers the window would never show a picture, never be mapped and never get the
+// keyboard: nothing on the screen and Esc unheard. So the program says why and ends.
+[[noreturn]] void NoBuffers(int width, int height, int error)
+{
+    char what[160];
+    std::snprintf(what, sizeof(what), "no shared memory for the picture's buffers of %d x %d pixels (%s)", width,
+                  height, std::strerror(error));
+    WindowSystemLost(what);
+}
+
 } // namespace
 
-bool MakeBuffer(ShmBuffer& buffer, wl_shm* shm, wl_event_queue* queue, int width, int height, bool written)
+void MakeBuffer(ShmBuffer& buffer, wl_shm* shm, wl_event_queue* queue, int width, int height, bool written)
 {
     const int pitch = width * 4;
     buffer.Bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
     const int file = memfd_create("plasma-framebuffer", MFD_CLOEXEC);
     if (file < 0) {
-        return false;
+        NoBuffers(width, height, errno);
     }
     if (ftruncate(file, static_cast<off_t>(buffer.Bytes)) != 0) {
-        close(file);
-        return false;
+        NoBuffers(width, height, errno);
     }
     // Its pages all at once: a page at a time, as the first picture in it writes them, a buffer of
     // 1600 x 1200 takes some 9 ms, which the first frames would wait for.
     if (written) {
         buffer.Memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
         if (buffer.Memory == MAP_FAILED) {
-            buffer.Memory = nullptr;
-            close(file);
-            return false;
+            NoBuffers(width, height, errno);
         }
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, file, static_cast<std::int32_t>(buffer.Bytes));
@@ -64,7 +75,6 @@ bool MakeBuffer(ShmBuffer& buffer, wl_shm* shm, wl_event_queue* queue, int width
     close(file);
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer.Handle), queue);
     wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
-    return true;
 }
 
 void FreeBuffer(ShmBuffer& buffer)
@@ -92,6 +102,7 @@ void Buffers::FreeAll()
     for (ShmBuffer& buffer : Pool) {
         FreeBuffer(buffer);
     }
+    Made = 0;
     Width = 0;
     Height = 0;
     Drawing = nullptr;
@@ -99,9 +110,9 @@ void Buffers::FreeAll()
 
 ShmBuffer* Buffers::Unused()
 {
-    for (ShmBuffer& buffer : Pool) {
-        if (!buffer.Busy) {
-            return &buffer;
+    for (int i = 0; i < Made; ++i) {
+        if (!Pool[i].Busy) {
+            return &Pool[i];
         }
     }
     return nullptr;
@@ -111,11 +122,8 @@ std::uint8_t* Buffers::Lock(int width, int height, int& pitch, bool& black)
 {
     if (width != Width || height != Height) {
         FreeAll();
-        for (ShmBuffer& buffer : Pool) {
-            if (!MakeBuffer(buffer, Shm, Connection.Queue, width, height)) {
-                FreeAll();
-                return nullptr;
-            }
+        for (; Made < Count; ++Made) {
+            MakeBuffer(Pool[Made], Shm, Connection.Queue, width, height);
         }
         Width = width;
         Height = height;
@@ -127,6 +135,11 @@ std::uint8_t* Buffers::Lock(int width, int height, int& pitch, bool& black)
     Drawing = Unused();
     if (Drawing == nullptr) {
         Connection.ReadUntil(AfterMs(ReleaseWaitMs), [this] { return (Drawing = Unused()) != nullptr; });
+    }
+    if (Drawing == nullptr && Made < Most) {
+        Drawing = &Pool[Made++];
+        MakeBuffer(*Drawing, Shm, Connection.Queue, Width, Height);
+        Trace("a third buffer: the compositor holds both");
     }
     if (Drawing == nullptr) {
         // This picture is skipped; the compositor still shows the last one.

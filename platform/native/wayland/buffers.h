@@ -1,6 +1,6 @@
-// Buffers in shared memory for a Wayland surface: two of the window's size in device pixels,
-// handed to the compositor in turn, each picture with a frame callback that says when the
-// compositor wants the next one. Their events come to a queue of their own, so that whoever
+// Buffers in shared memory for a Wayland surface: two of the window's size in device pixels (three
+// where the compositor holds both), handed to the compositor in turn, each picture with a frame
+// callback that says when the compositor wants the next one. Their events come to a queue of their own, so that whoever
 // dispatches the connection's default queue (the own client's pump, or SDL's) never runs them.
 #pragma once
 
@@ -25,8 +25,9 @@ struct ShmBuffer {
 };
 
 // A buffer of that size in 0x00RRGGBB words, black; written: the program draws into it (else only
-// the compositor reads it, and it is left unmapped). Its release comes to the queue.
-bool MakeBuffer(ShmBuffer& buffer, wl_shm* shm, wl_event_queue* queue, int width, int height, bool written = true);
+// the compositor reads it, and it is left unmapped). Its release comes to the queue. A buffer that
+// cannot be made ends the program, saying why.
+void MakeBuffer(ShmBuffer& buffer, wl_shm* shm, wl_event_queue* queue, int width, int height, bool written = true);
 void FreeBuffer(ShmBuffer& buffer);
 
 class Buffers {
@@ -54,10 +55,12 @@ public:
 
 private:
     static constexpr int Count = 2;
+    static constexpr int Most = 3;
     void FreeAll();
     ShmBuffer* Unused();
 
-    ShmBuffer Pool[Count];
+    ShmBuffer Pool[Most];
+    int Made = 0; // Pool[0] to Pool[Made - 1] are of the size below
     int Width = 0; // of the buffers, in device pixels
     int Height = 0;
     ShmBuffer* Drawing = nullptr;

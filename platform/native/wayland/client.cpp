@@ -14,20 +14,37 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace native::wayland {
 
 namespace {
 
-void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                      const char*, const char*, std::int32_t)
+// A compositor is waited for as long as it answers: while the program waits on it (its globals,
+// the toplevel's first size), it is asked every second whether it still does (a sync), and one
+// that leaves that unanswered this long counts as gone. Slow ones answer within seconds.
+constexpr std::int64_t AnswerWaitMs = 10000;
+constexpr std::int64_t AskEveryMs = 1000;
+
+void OnOutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      const char*, const char*, std::int32_t transform)
 {
+    Output& output = *static_cast<Output*>(data);
+    const bool turned = (transform & 1) != 0; // 90 and 270 degrees, flipped or not
+    if (turned != output.Turned) {
+        output.Turned = turned;
+        std::swap(output.ModeWidth, output.ModeHeight);
+    }
 }
 
-void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t, std::int32_t refresh)
+void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+                  std::int32_t refresh)
 {
     if (flags & WL_OUTPUT_MODE_CURRENT) {
-        static_cast<Output*>(data)->RefreshMhz = refresh;
+        Output& output = *static_cast<Output*>(data);
+        output.RefreshMhz = refresh;
+        output.ModeWidth = Bounded(output.Turned ? height : width, LargestSide);
+        output.ModeHeight = Bounded(output.Turned ? width : height, LargestSide);
     }
 }
 
@@ -35,7 +52,7 @@ void OnOutputDone(void*, wl_output*) {}
 
 void OnOutputScale(void* data, wl_output*, std::int32_t factor)
 {
-    static_cast<Output*>(data)->Scale = factor > 0 ? factor : 1;
+    static_cast<Output*>(data)->Scale = factor > 0 ? Bounded(factor, LargestScale) : 1;
 }
 
 void OnOutputName(void*, wl_output*, const char*) {}
@@ -97,9 +114,10 @@ void OnGlobalRemoved(void* data, wl_registry*, std::uint32_t name)
 
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
 
-// libwayland's own lines on stderr: none while a compositor is looked for (it says where a runtime
-// directory is missing, which means only that there is no compositor to be found), as they were
-// before once one is found.
+// libwayland's own lines, to the trace: while a compositor is looked for (it says where a runtime
+// directory is missing, which means only that there is no compositor to be found), and once one is
+// found, on a connection that fails (a descriptor that could not be received, a protocol error):
+// the program's one line says the connection is lost, and why.
 void Quiet(const char* format, va_list arguments)
 {
     char line[256];
@@ -107,7 +125,48 @@ void Quiet(const char* format, va_list arguments)
     Trace("no Wayland compositor: %s", std::strtok(line, "\n"));
 }
 
-void ToStderr(const char* format, va_list arguments) { std::vfprintf(stderr, format, arguments); }
+void TraceLibraryMessage(const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    line[std::strcspn(line, "\n")] = '\0';
+    Trace("libwayland: %s", line);
+}
+
+void OnAnswered(void* data, wl_callback* callback, std::uint32_t)
+{
+    wl_callback_destroy(callback);
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener AnsweredListener = {OnAnswered};
+
+// A round trip to the compositor, waited for as long as it answers within AnswerWaitMs; false where
+// it did not, or the connection failed.
+bool RoundTrip(wl_display* display)
+{
+    bool answered = false;
+    wl_callback* callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &AnsweredListener, &answered);
+    const std::int64_t deadline = AfterMs(AnswerWaitMs);
+    bool failed = false;
+    while (!answered && !failed) {
+        failed = (wl_display_flush(display) < 0 && errno != EAGAIN) || wl_display_dispatch_pending(display) < 0;
+        if (answered || failed) {
+            break;
+        }
+        if (NowNs() >= deadline) {
+            Trace("the compositor did not answer in %lld ms", static_cast<long long>(AnswerWaitMs));
+            break;
+        }
+        pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
+        failed = PollUntil(&connection, 1, deadline) > 0 && wl_display_dispatch(display) < 0;
+    }
+    if (!answered) {
+        wl_callback_destroy(callback);
+    }
+    return answered;
+}
 
 } // namespace
 
@@ -157,7 +216,7 @@ bool Client::Open()
     // The compositor that WAYLAND_SOCKET or WAYLAND_DISPLAY names, as libwayland finds it.
     wl_log_set_handler_client(Quiet);
     Connection.Display = wl_display_connect(nullptr);
-    wl_log_set_handler_client(ToStderr);
+    wl_log_set_handler_client(TraceLibraryMessage);
     if (Connection.Display == nullptr) {
         return false;
     }
@@ -165,8 +224,8 @@ bool Client::Open()
     wl_registry_add_listener(Registry, &RegistryListener, this);
     TheSeat.Owner = this;
     // The globals, then what the outputs and the seat say of themselves.
-    if (wl_display_roundtrip(Connection.Display) < 0 || wl_display_roundtrip(Connection.Display) < 0 ||
-        Compositor == nullptr || Shm == nullptr || WmBase == nullptr) {
+    if (!RoundTrip(Connection.Display) || !RoundTrip(Connection.Display) || Compositor == nullptr || Shm == nullptr ||
+        WmBase == nullptr) {
         Trace("the compositor offers no %s", Compositor == nullptr ? "wl_compositor (version 3)"
                                              : Shm == nullptr      ? "wl_shm"
                                                                    : "xdg_wm_base");
@@ -181,6 +240,9 @@ Client::~Client()
         return;
     }
     TheSeat.Release();
+    if (Asked != nullptr) {
+        wl_callback_destroy(Asked);
+    }
     for (Output& output : Outputs) {
         if (output.Handle != nullptr) {
             wl_output_destroy(output.Handle);
@@ -221,6 +283,54 @@ int Client::OutputScale() const
     }
     return entered > 0 ? entered : any;
 }
+
+Point Client::OutputBounds() const
+{
+    Point entered;
+    Point any;
+    for (const Output& output : Outputs) {
+        if (output.Handle == nullptr || output.ModeWidth == 0 || output.ModeHeight == 0) {
+            continue;
+        }
+        Point& bounds = output.Entered ? entered : any;
+        bounds.x = output.ModeWidth > bounds.x ? output.ModeWidth : bounds.x;
+        bounds.y = output.ModeHeight > bounds.y ? output.ModeHeight : bounds.y;
+    }
+    if (entered.x > 0) {
+        return entered;
+    }
+    if (any.x > 0) {
+        return any;
+    }
+    return {LargestSide, LargestSide};
+}
+
+void Client::CheckAnswering()
+{
+    if (Asked != nullptr) {
+        if (NowNs() >= AskingDue()) {
+            char what[96];
+            std::snprintf(what, sizeof(what), "the Wayland compositor has not answered for %lld s",
+                          static_cast<long long>(AnswerWaitMs / 1000));
+            WindowSystemLost(what);
+        }
+        return;
+    }
+    if (NowNs() >= AskingDue()) {
+        static const wl_callback_listener Listener = {[](void* data, wl_callback* callback, std::uint32_t) {
+            Client& client = *static_cast<Client*>(data);
+            wl_callback_destroy(callback);
+            client.Asked = nullptr;
+            client.AskedNs = NowNs();
+        }};
+        Asked = wl_display_sync(Connection.Display);
+        wl_callback_add_listener(Asked, &Listener, this);
+        AskedNs = NowNs();
+        wl_display_flush(Connection.Display);
+    }
+}
+
+std::int64_t Client::AskingDue() const { return AskedNs + (Asked != nullptr ? AnswerWaitMs : AskEveryMs) * 1'000'000; }
 
 int Client::RefreshRate() const
 {

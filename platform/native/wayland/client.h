@@ -4,10 +4,12 @@
 #pragma once
 
 #include "clock.h"
+#include "wayland/fractional_scale.h"
 #include "wayland/seat.h"
 
 #include <cstdint>
 
+struct wl_callback;
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
@@ -21,6 +23,13 @@ struct wp_viewporter;
 namespace native::wayland {
 
 class Toplevel;
+
+// What a compositor says of sizes is checked before it is used: no output has more device pixels
+// to a side than this (16K), or a scale above this.
+constexpr int LargestSide = 16384;
+constexpr int LargestScale = 16;
+
+constexpr int Bounded(std::int32_t value, int most) { return value < 0 ? 0 : value > most ? most : value; }
 
 // A connection, and the queue that one part of the stand-in dispatches there.
 struct Link {
@@ -54,6 +63,9 @@ struct Output {
     std::uint32_t Name = 0;
     int Scale = 1;
     int RefreshMhz = 0;   // of the current mode
+    int ModeWidth = 0;    // of the current mode, device pixels as the output shows them (transformed)
+    int ModeHeight = 0;
+    bool Turned = false;  // its transform turns it a quarter: the mode's width is its height
     bool Entered = false; // the toplevel is on it
 };
 
@@ -68,8 +80,17 @@ public:
     // The scale of the outputs the toplevel is on, or before it is on any, of all outputs: the
     // largest, so that no output enlarges the buffer.
     int OutputScale() const;
+    // The most device pixels the toplevel can have: the modes of the outputs it is on, or before it
+    // is on any, the largest of all outputs. A full-screen toplevel has its output's, whatever
+    // rounding of a logical size by a fractional scale makes of them.
+    Point OutputBounds() const;
     // The refresh rate of the output the toplevel is on, 0 where the compositor does not tell.
     int RefreshRate() const;
+    // While the program waits on the compositor (the toplevel's first size): asks it every so often
+    // whether it still answers (a sync), and where it has left the last asking unanswered too long,
+    // ends the program, saying so. AskingDue: when it is to be asked next, or to have answered.
+    void CheckAnswering();
+    std::int64_t AskingDue() const;
 
     static constexpr int MostOutputs = 8;
     Link Connection;
@@ -82,6 +103,10 @@ public:
     Output Outputs[MostOutputs];
     Seat TheSeat;
     Toplevel* Window = nullptr; // the one toplevel, while it exists
+
+private:
+    wl_callback* Asked = nullptr; // the sync last sent to hear that the compositor answers
+    std::int64_t AskedNs = 0;     // when it was sent, or last answered
 };
 
 } // namespace native::wayland

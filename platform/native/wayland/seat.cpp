@@ -14,8 +14,14 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "trace.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace native::wayland {
@@ -77,27 +83,70 @@ void ForgetKeymap(Seat& seat)
     seat.KeymapFile = -1;
 }
 
+// xkbcommon crashes where an allocation fails while it compiles a keymap, which takes about a
+// megabyte: where a limited address space leaves less than four times that, the keys go without
+// the layout (each by its place, Esc too) rather than compile it.
+constexpr std::size_t CompilingRoom = 4u << 20;
+// A whole keymap is some 60 KB as text; one said to be larger than this is no keyboard's.
+constexpr std::uint32_t LargestKeymap = 1u << 20;
+
+bool RoomToCompile()
+{
+    void* room = mmap(nullptr, CompilingRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        Trace("no room to compile the keymap: keys go by their place");
+        return false;
+    }
+    munmap(room, CompilingRoom);
+    return true;
+}
+
+// xkbcommon's words on a keymap it cannot compile go to the trace: the keys still go by their place.
+void TraceXkbMessage(xkb_context*, xkb_log_level, const char* format, va_list arguments)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    line[std::strcspn(line, "\n")] = '\0';
+    Trace("xkbcommon: %s", line);
+}
+
 // The layout's state, compiled from the keymap the compositor sent; null where it cannot be.
 xkb_state* LayoutState(Seat& seat)
 {
     if (seat.State != nullptr || seat.KeymapFile < 0) {
         return seat.State;
     }
-    void* text = mmap(nullptr, seat.KeymapBytes, PROT_READ, MAP_PRIVATE, seat.KeymapFile, 0);
+    if (!RoomToCompile()) {
+        ForgetKeymap(seat);
+        return nullptr;
+    }
+    // The descriptor holds what it holds, whatever size the compositor said: a mapping past its end
+    // faults as it is read (SIGBUS). So no more than both is mapped, and the text is read as the
+    // string it is within that, up to its NUL or the mapping's end.
+    struct stat file;
+    const std::size_t bytes = fstat(seat.KeymapFile, &file) == 0 && file.st_size > 0 && seat.KeymapBytes <= LargestKeymap
+                                  ? std::min<std::size_t>(seat.KeymapBytes, static_cast<std::size_t>(file.st_size))
+                                  : 0;
+    void* text = bytes > 0 ? mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, seat.KeymapFile, 0) : MAP_FAILED;
     close(seat.KeymapFile);
     seat.KeymapFile = -1;
     if (text == MAP_FAILED) {
+        Trace("no keymap to read from the compositor's descriptor: keys go by their place");
         return nullptr;
     }
     if (seat.Context == nullptr) {
         seat.Context = xkb_context_new(
             static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        if (seat.Context != nullptr) {
+            xkb_context_set_log_fn(seat.Context, TraceXkbMessage);
+        }
     }
     if (seat.Context != nullptr) {
-        seat.Keymap = xkb_keymap_new_from_string(seat.Context, static_cast<const char*>(text),
-                                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        const char* keymap = static_cast<const char*>(text);
+        seat.Keymap = xkb_keymap_new_from_buffer(seat.Context, keymap, strnlen(keymap, bytes), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
     }
-    munmap(text, seat.KeymapBytes);
+    munmap(text, bytes);
     if (seat.Keymap != nullptr) {
         seat.State = xkb_state_new(seat.Keymap);
     }

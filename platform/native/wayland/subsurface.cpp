@@ -114,12 +114,7 @@ bool ScaledSubsurface::Place(int& width, int& height, int logicalWidth, int logi
 {
     if (width != BackdropWidth || height != BackdropHeight) {
         FreeBuffer(Backdrop);
-        BackdropWidth = 0;
-        BackdropHeight = 0;
-        if (!MakeBuffer(Backdrop, Bound->Shm, Queue, width, height, false)) {
-            FreeBuffer(Backdrop);
-            return false;
-        }
+        MakeBuffer(Backdrop, Bound->Shm, Queue, width, height, false);
         BackdropWidth = width;
         BackdropHeight = height;
         wl_surface_attach(Parent, Backdrop.Handle, 0, 0);

@@ -25,7 +25,8 @@ namespace native::wayland {
 
 namespace {
 
-// How long the first picture waits for the compositor to say the toplevel's size.
+// How long the first picture waits for the compositor to say the toplevel's size. A size that
+// comes later maps the toplevel then (OnRoleConfigure).
 constexpr std::int64_t ConfigureWaitMs = 1000;
 
 void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) { static_cast<Toplevel*>(data)->MarkOutput(output, true); }
@@ -36,8 +37,8 @@ const wl_surface_listener SurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
 void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*)
 {
     Toplevel& window = *static_cast<Toplevel*>(data);
-    window.PendingWidth = width;
-    window.PendingHeight = height;
+    window.PendingWidth = Bounded(width, LargestSide);
+    window.PendingHeight = Bounded(height, LargestSide);
 }
 
 void OnToplevelClose(void* data, xdg_toplevel*) { ReportClose(static_cast<Toplevel*>(data)->Handle); }
@@ -51,6 +52,9 @@ const xdg_toplevel_listener ToplevelListener = {OnToplevelConfigure, OnToplevelC
 void OnPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale)
 {
     Toplevel& window = *static_cast<Toplevel*>(data);
+    if (scale > 120 * LargestScale) {
+        return; // no scale of an output
+    }
     if (scale != window.PreferredScale) {
         window.PreferredScale = scale;
         window.Resized();
@@ -67,7 +71,11 @@ void OnRoleConfigure(void* data, xdg_surface* role, std::uint32_t serial)
     const int width = window.PendingWidth > 0 ? window.PendingWidth : (window.Width > 0 ? window.Width : 640);
     const int height = window.PendingHeight > 0 ? window.PendingHeight : (window.Height > 0 ? window.Height : 480);
     window.Configured = true;
-    if (width != window.Width || height != window.Height) {
+    // The size came after Show's wait for it: the first picture goes now, and with it the toplevel
+    // is mapped.
+    const bool late = window.AwaitsSize();
+    window.Mapped = window.Mapped || late;
+    if (late || width != window.Width || height != window.Height) {
         window.Width = width;
         window.Height = height;
         window.Resized();
@@ -120,6 +128,7 @@ void Toplevel::Show(bool show)
             wl_display_flush(Owner.Connection.Display);
         }
         // Mapped anew, a toplevel starts again from a commit without a buffer.
+        Shown = false;
         Mapped = false;
         Committed = false;
         Configured = false;
@@ -132,6 +141,7 @@ void Toplevel::Show(bool show)
     // The first picture needs the size.
     Owner.Connection.ReadUntil(AfterMs(ConfigureWaitMs), [this] { return Configured; });
     Mapped = Configured;
+    Shown = true;
 }
 
 void Toplevel::Cover(bool cover)
@@ -155,13 +165,15 @@ void Toplevel::Size(int& width, int& height) const
 void Toplevel::MarkOutput(wl_output* output, bool entered)
 {
     const int scale = Owner.OutputScale();
+    const Point bounds = Owner.OutputBounds();
     for (Output& known : Owner.Outputs) {
         if (known.Handle == output) {
             known.Entered = entered;
         }
     }
-    // On an output of another scale, the buffers take another size.
-    if (Owner.OutputScale() != scale) {
+    // On an output of another scale or size, the buffers take another size.
+    const Point now = Owner.OutputBounds();
+    if (Owner.OutputScale() != scale || now.x != bounds.x || now.y != bounds.y) {
         Resized();
     }
 }
@@ -194,18 +206,21 @@ bool Toplevel::PixelSize(int& width, int& height)
             wp_viewport_set_destination(Viewport, Width, Height);
         }
         const Point device = DevicePixelSize(Width, Height, PreferredScale);
-        width = device.x;
-        height = device.y;
+        const Point bounds = Owner.OutputBounds();
+        width = device.x < bounds.x ? device.x : bounds.x;
+        height = device.y < bounds.y ? device.y : bounds.y;
         return true;
     }
-    // Each logical pixel a square of whole device pixels, as many as the output has to one.
+    // Each logical pixel a square of whole device pixels, as many as the output has to one; no
+    // more of them than the output has (the buffer scale divides them back into the size asked).
     const int scale = Owner.OutputScale();
     if (scale != BufferScale) {
         BufferScale = scale;
         wl_surface_set_buffer_scale(Surface, scale);
     }
-    width = Width * scale;
-    height = Height * scale;
+    const Point bounds = Owner.OutputBounds();
+    width = Width * scale < bounds.x ? Width * scale : bounds.x / scale * scale;
+    height = Height * scale < bounds.y ? Height * scale : bounds.y / scale * scale;
     return true;
 }
 

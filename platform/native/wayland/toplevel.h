@@ -42,12 +42,15 @@ public:
     void MarkOutput(wl_output* output, bool entered);
     // A new size or scale: the picture is repainted at it, also while it stands.
     void Resized();
+    // Shown, and waiting for the compositor to say its size before it can be mapped.
+    bool AwaitsSize() const { return Shown && !Mapped; }
 
     Client& Owner;
     const HWND Handle;
     wl_surface* Surface = nullptr;
     xdg_surface* Role = nullptr;
     xdg_toplevel* Shell = nullptr;
+    bool Shown = false;      // Show asked for it to be shown, and nothing since to hide it
     bool Committed = false;  // the first commit, which asks the compositor for a size, is made
     bool Configured = false; // a size came, and was acknowledged
     bool Mapped = false;     // it shows a buffer

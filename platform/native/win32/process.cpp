@@ -3,11 +3,13 @@
 #include "backends.h"
 #include "clock.h"
 #include "ending_signals.h"
+#include "trace.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -17,6 +19,11 @@ struct Token {
 };
 Token ProgramModule;
 Token BlackBrush;
+
+// The stand-in's containers and objects come from operator new. Where memory runs out (a limited
+// address space), the program says so and ends, as it does where the window system fails it,
+// rather than aborting with an uncaught std::bad_alloc.
+[[noreturn]] void OutOfMemory() { native::WindowSystemLost("out of memory"); }
 
 } // namespace
 
@@ -55,6 +62,7 @@ HGDIOBJ WINAPI GetStockObject(int i)
 
 int main()
 {
+    std::set_new_handler(OutOfMemory);
     native::RemoveSegmentsOnEndingSignals();
     WinMainCRTStartup();
     return 0; // not reached: the entry ends the process
