@@ -43,6 +43,12 @@ outcome() {
         return
     fi
     [ "$PROGRAM_EXIT" = 1 ] || fail "$how: exit code $PROGRAM_EXIT: $said"
+    # Where SDL could not reach the X server at all, the line is that no display was found, and
+    # the box's text follows it as it does wherever there is none.
+    local box="Velmora: Couldn't init DirectDraw"
+    if [[ "$said" == "$(basename "$PROGRAM"): no display found: "*$'\n'"$box" ]]; then
+        said=${said%$'\n'"$box"}
+    fi
     [ "$(printf '%s\n' "$said" | grep -c .)" = 1 ] || fail "$how: not one line on stderr: $said"
     echo "line: $said"
 }
