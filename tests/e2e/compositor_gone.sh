@@ -38,7 +38,7 @@ for entry in "${cases[@]}"; do
         sleep 0.3
         grep -q '^plasma-sdl: surface lost' "$WORK/stderr" || fail "$signal, $focus: the decoy took no focus from the program"
     fi
-    server=$([ "$SETUP" = bare ] && echo "$XVFB_PID" || echo "$WESTON_PID")
+    server=$([ "$SETUP" = bare ] && echo "$X_SERVER_PID" || echo "$WESTON_PID")
     kill -s "$signal" "$server"
     wait "$server" 2>/dev/null
     wait_exit 1
