@@ -21,7 +21,7 @@ while getopts wr:p: option; do
 done
 shift $((OPTIND - 1))
 [ $# -gt 0 ] || set -- build/native
-fixtures=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
+fixtures=$(cd "$(dirname "$0")/../tests/lib" && pwd)
 
 work=$(mktemp -d)
 xvfb= compositor= program= decoy=
