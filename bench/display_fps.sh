@@ -14,13 +14,15 @@
 # each refresh, for the programs to be measured against side by side. On X11 the floor is
 # plasma_x11_floor, a minimal client of MIT-SHM showing a 320 x 200 picture the way the X RENDER
 # route does.
-# CPU is the program's, all threads, from the kernel's scheduler statistics; the server's own
+# CPU is the program's, all threads, from the kernel's scheduler statistics, and so are its
+# wake-ups while another window has the focus (voluntary context switches); the server's own
 # time (Xvfb's, or Weston's under -w), which a real display does in hardware, is shown beside it
 # and not counted.
 # Goals: at least 59.5 frames a second (under Weston, as many as the compositor asks for) and no
-# gap over 50 ms, also beside busy loops; at most 0.1 ms a frame focused and 1 % of a core
-# unfocused; the first frame within 50 ms; without a GL renderer at most 20 MB and 3 threads, and
-# under Weston at most 5 MB above the floor and a focused frame within 1.2 times its CPU.
+# gap over 50 ms, also beside busy loops; at most 0.1 ms a frame focused, and unfocused 1 % of a
+# core and 5 wake-ups a second; the first frame within 50 ms; without a GL renderer at most 20 MB
+# and 3 threads, and under Weston at most 5 MB above the floor and a focused frame within 1.2 times
+# its CPU.
 set -eu
 
 runs=3
@@ -98,6 +100,8 @@ longest_gap() {
         if (seen && $6 - last > gap) gap = $6 - last; last = $6; seen = 1 } END { printf "%.1f", gap * 1000 }' "$3"
 }
 status_field() { awk -v f="$1:" '$1 == f { print $2 }' /proc/"$2"/status; }
+# Voluntary context switches of a process so far, all threads: each a sleep that ended.
+wake_ups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { n += $2 } END { print n + 0 }'; }
 
 start_xvfb() {
     x_server_start "$work" 1600x1200x24 -noreset || { echo "$X_SERVER_FAILED" >&2; exit 1; }
@@ -180,10 +184,10 @@ measure() {
     exec 4>"$work/decoy_in"
     timeout 10 grep -q ready <(tail -f "$work/decoy_out") || { echo "the decoy took no focus" >&2; exit 1; }
     sleep 0.5
-    local u1 u2 un1 un2 ut
-    w1=$(now); u1=$(cpu_ns $program); read -r un1 ut < <(last_frame "$trace")
+    local u1 u2 v1 v2 un1 un2 ut
+    w1=$(now); u1=$(cpu_ns $program); v1=$(wake_ups $program); read -r un1 ut < <(last_frame "$trace")
     sleep 4
-    w2=$(now); u2=$(cpu_ns $program); read -r un2 ut < <(last_frame "$trace")
+    w2=$(now); u2=$(cpu_ns $program); v2=$(wake_ups $program); read -r un2 ut < <(last_frame "$trace")
     exec 4>&-
     wait "$decoy" 2>/dev/null || true
     decoy=
@@ -191,13 +195,13 @@ measure() {
     stop_run
 
     awk -v bits="$bits" -v route="$route" -v taken="$taken" -v n=$((n2 - n1)) -v t1="$t1" -v t2="$t2" \
-        -v cpu=$((c2 - c1)) -v xcpu=$((x2 - x1)) -v ucpu=$((u2 - u1)) -v w1="$w1" -v w2="$w2" \
+        -v cpu=$((c2 - c1)) -v xcpu=$((x2 - x1)) -v ucpu=$((u2 - u1)) -v wakes=$((v2 - v1)) -v w1="$w1" -v w2="$w2" \
         -v un=$((un2 - un1)) -v first="$first" -v rss="$rss" -v threads="$threads" -v gap="$gap" \
         -v server="$($weston && echo Weston || echo Xvfb)" -v round="$round" 'BEGIN {
-        fps = n / (t2 - t1); ms = cpu / n / 1e6; idle = ucpu / (w2 - w1) / 1e7
-        printf "plasma%-2s %-11s (%s) %6.2f frames/s, gap %5.1f ms | focused %.3f ms/frame (%s %.1f %%) | unfocused %.2f %% of a core, %d frames | first frame %s ms | %.1f MB, %d threads\n",
-            bits, route, taken, fps, gap, ms, server, xcpu / (t2 - t1) / 1e7, idle, un, first, rss / 1024, threads
-        print bits, route, "ok", taken, fps, gap, ms, idle, (first == "none" ? -1 : first), rss / 1024, threads, round >> "'"$work/results"'"
+        fps = n / (t2 - t1); ms = cpu / n / 1e6; idle = ucpu / (w2 - w1) / 1e7; woken = wakes / (w2 - w1)
+        printf "plasma%-2s %-11s (%s) %6.2f frames/s, gap %5.1f ms | focused %.3f ms/frame (%s %.1f %%) | unfocused %.2f %% of a core, %.1f wake-ups/s, %d frames | first frame %s ms | %.1f MB, %d threads\n",
+            bits, route, taken, fps, gap, ms, server, xcpu / (t2 - t1) / 1e7, idle, woken, un, first, rss / 1024, threads
+        print bits, route, "ok", taken, fps, gap, ms, idle, (first == "none" ? -1 : first), rss / 1024, threads, round, woken >> "'"$work/results"'"
     }'
 }
 
@@ -224,7 +228,8 @@ awk '$3 == "ok" {
     key = ($2 == "floor" ? "floor" : "plasma" $1 " " $2 " (" $4 ")")
     if (!(key in count)) { order[++keys] = key }
     count[key]++
-    for (i = 5; i <= 11; i++) {
+    for (i = 5; i <= 13; i++) {
+        if (i == 12) continue
         if (count[key] == 1 || $i < lo[key, i]) lo[key, i] = $i
         if (count[key] == 1 || $i > hi[key, i]) hi[key, i] = $i
     }
@@ -235,8 +240,8 @@ $3 == "ok" && $2 != "floor" { ms[key, $12] = $7; mb[key, $12] = $10; rounds[key]
 END {
     for (k = 1; k <= keys; k++) {
         key = order[k]
-        printf "%-26s %6.2f-%.2f frames/s, gap %.1f-%.1f ms | focused %.3f-%.3f ms/frame | unfocused %.2f-%.2f %% | first frame %.0f-%.0f ms | %.1f-%.1f MB, %d-%d threads\n",
-            key, lo[key,5], hi[key,5], lo[key,6], hi[key,6], lo[key,7], hi[key,7], lo[key,8], hi[key,8],
+        printf "%-26s %6.2f-%.2f frames/s, gap %.1f-%.1f ms | focused %.3f-%.3f ms/frame | unfocused %.2f-%.2f %%, %.1f-%.1f wake-ups/s | first frame %.0f-%.0f ms | %.1f-%.1f MB, %d-%d threads\n",
+            key, lo[key,5], hi[key,5], lo[key,6], hi[key,6], lo[key,7], hi[key,7], lo[key,8], hi[key,8], lo[key,13], hi[key,13],
             lo[key,9], hi[key,9], lo[key,10], hi[key,10], lo[key,11], hi[key,11]
     }
     for (key in na) printf "%-26s not available here\n", key
