@@ -310,7 +310,7 @@ DisplayMode CurrentMode() { return Mode; }
 
 void ListModes(std::vector<DisplayMode> modes) { Listed = std::move(modes); }
 
-void TakeMode(DisplayMode mode)
+void TakeMode(DisplayMode mode, bool announced)
 {
     Marker("another program sets " + std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + "x" +
            std::to_string(mode.BitsPerPixel));
@@ -318,7 +318,9 @@ void TakeMode(DisplayMode mode)
     for (const auto& surface : Surfaces) {
         surface->Lose(1);
     }
-    Post(WM_DISPLAYCHANGE, mode.BitsPerPixel, static_cast<LPARAM>(mode.Width | (mode.Height << 16)));
+    if (announced) {
+        Post(WM_DISPLAYCHANGE, mode.BitsPerPixel, static_cast<LPARAM>(mode.Width | (mode.Height << 16)));
+    }
 }
 
 void LoseSurface(int times)

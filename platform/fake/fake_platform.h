@@ -131,9 +131,9 @@ void Stall(std::int64_t ticks);
 // Lock reports DDERR_SURFACELOST times in a row if each is followed by Restore.
 void LoseSurface(int times);
 // Another program sets the display mode, listed or not: every surface is lost, Restore answers
-// DDERR_WRONGMODE until the mode is again the one the surface was made in, and WM_DISPLAYCHANGE
-// is posted to the first window. The program's own mode changes are not announced.
-void TakeMode(DisplayMode mode);
+// DDERR_WRONGMODE until the mode is again the one the surface was made in, and, if announced,
+// WM_DISPLAYCHANGE is posted to the first window. The program's own mode changes are not announced.
+void TakeMode(DisplayMode mode, bool announced = true);
 
 // --- What happened ---
 
