@@ -1,6 +1,7 @@
 #include "display.h"
 
 #include "main_window.h"
+#include "palette.h"
 #include "screen.h"
 
 LPDIRECTDRAW DirectDrawObject;
@@ -11,6 +12,7 @@ DWORD ModeHeight;
 LPDIRECTDRAWSURFACE FrameSurface;
 RECT PictureArea;
 bool ModeTaken;
+bool ModeJustSet;
 
 void Check(HRESULT result, LPCSTR failure)
 {
@@ -71,17 +73,9 @@ static void PlacePicture()
     PictureArea.bottom = PictureArea.top + height;
 }
 
-void OpenDisplay()
+// The primary surface, and in a larger mode the frame's own, black around where it goes.
+static void CreateSurfaces()
 {
-    Check(DirectDrawCreate(NULL, &DirectDrawObject, NULL), "Couldn't init DirectDraw");
-    Check(DirectDrawObject->SetCooperativeLevel(MainWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
-          "Couldn't set DirectDraw cooperative level");
-    if (DirectDrawObject->SetDisplayMode(ScreenWidth, ScreenHeight, BitsPerPixel) == DD_OK) {
-        ModeWidth = ScreenWidth;
-        ModeHeight = ScreenHeight;
-    } else {
-        TakeLargerMode();
-    }
     SurfaceDesc.dwSize = sizeof(SurfaceDesc);
     SurfaceDesc.dwFlags = DDSD_CAPS;
     SurfaceDesc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
@@ -100,9 +94,42 @@ void OpenDisplay()
     BlackenScreen();
 }
 
+// Surfaces made while another program had the display in its own mode (it gave the desktop its
+// mode back between this program's setting its mode and making them) cannot be restored in the
+// program's mode: they are made again, and the palette attached again.
+static void MakeSurfacesAgain()
+{
+    if (FrameSurface != NULL) {
+        FrameSurface->Release();
+        FrameSurface = NULL;
+    }
+    PrimarySurface->Release();
+    PrimarySurface = NULL;
+    CreateSurfaces();
+    if constexpr (BitsPerPixel == 8) {
+        PrimarySurface->SetPalette(PrimaryPalette);
+    }
+}
+
+void OpenDisplay()
+{
+    Check(DirectDrawCreate(NULL, &DirectDrawObject, NULL), "Couldn't init DirectDraw");
+    Check(DirectDrawObject->SetCooperativeLevel(MainWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+          "Couldn't set DirectDraw cooperative level");
+    // Known before it is set: another program may change the mode while this one sets it.
+    ModeWidth = ScreenWidth;
+    ModeHeight = ScreenHeight;
+    if (DirectDrawObject->SetDisplayMode(ScreenWidth, ScreenHeight, BitsPerPixel) != DD_OK) {
+        ModeWidth = 0;
+        ModeHeight = 0;
+        TakeLargerMode();
+    }
+    CreateSurfaces();
+}
+
 void NoteDisplayMode(DWORD bitsPerPixel, DWORD width, DWORD height)
 {
-    // Told of every change, the program's own included; before the mode is first set, none counts.
+    // Told of every change, the program's own included; before the program sets a mode, none counts.
     ModeTaken = ModeWidth != 0 && (width != ModeWidth || height != ModeHeight || bitsPerPixel != BitsPerPixel);
 }
 
@@ -114,14 +141,16 @@ FrameTarget LockFrame()
         // has the focus; its surfaces then report themselves lost and are restored below. A mode
         // still refused leaves the surfaces lost, and Restore's answer asks for it again.
         ModeTaken = false;
+        ModeJustSet = true;
         DirectDrawObject->SetDisplayMode(ModeWidth, ModeHeight, BitsPerPixel);
     }
-    LPDIRECTDRAWSURFACE const drawn = FrameSurface != NULL ? FrameSurface : PrimarySurface;
-    SurfaceDesc.dwSize = sizeof(SurfaceDesc);
-    SurfaceDesc.dwFlags = DDSD_PITCH;
     for (;;) {
+        LPDIRECTDRAWSURFACE const drawn = FrameSurface != NULL ? FrameSurface : PrimarySurface;
+        SurfaceDesc.dwSize = sizeof(SurfaceDesc);
+        SurfaceDesc.dwFlags = DDSD_PITCH;
         const HRESULT result = drawn->Lock(NULL, &SurfaceDesc, DDLOCK_WAIT, NULL);
         if (result == DD_OK) {
+            ModeJustSet = false;
             return {SurfaceDesc.lpSurface, SurfaceDesc.lPitch};
         }
         if (result != DDERR_SURFACELOST) {
@@ -131,6 +160,12 @@ FrameTarget LockFrame()
         // While it cannot be had back yet, the loop goes on handling messages and asks again later:
         // retrying here would keep Esc and a close request from ever being seen.
         const HRESULT restored = drawn->Restore();
+        if (restored == DDERR_WRONGMODE && ModeJustSet) {
+            // The mode is the program's own again, so the surface was made in another one.
+            ModeJustSet = false;
+            MakeSurfacesAgain();
+            continue;
+        }
         if (restored == DDERR_WRONGMODE) {
             // Made in a mode the display no longer has: another program changed it.
             ModeTaken = true;

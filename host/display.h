@@ -18,8 +18,9 @@ extern DWORD ModeHeight;
 extern LPDIRECTDRAWSURFACE FrameSurface;
 extern RECT PictureArea;
 // Another program has changed the display mode since the program last set it: it sets its mode
-// again before the next frame.
+// again before the next frame. Then, until a lock succeeds, ModeJustSet.
 extern bool ModeTaken;
+extern bool ModeJustSet;
 
 // Ends the process through FatalError with the message unless the result is DD_OK.
 void Check(HRESULT result, LPCSTR failure);

@@ -97,7 +97,8 @@ public:
         if (!primary && !offscreen) {
             return DDERR_INVALIDPARAMS;
         }
-        if (primary && std::any_of(Surfaces.begin(), Surfaces.end(), [](const auto& s) { return s->IsPrimary(); })) {
+        if (primary && std::any_of(Surfaces.begin(), Surfaces.end(),
+                                   [](const auto& s) { return s->IsPrimary() && s->Alive(); })) {
             Violation("a second primary surface");
         }
         Surfaces.push_back(std::make_unique<Surface>(Numbered("surface", Surfaces.size() + 1),
@@ -166,6 +167,7 @@ public:
         for (const auto& surface : Surfaces) {
             surface->Lose(1);
         }
+        RunModeSetEvents(0);
         return DD_OK;
     }
 
@@ -259,11 +261,12 @@ private:
     bool Exclusive = false;
 };
 
+// The primary surface made last.
 Surface* Primary()
 {
-    for (const auto& surface : Surfaces) {
-        if (surface->IsPrimary()) {
-            return surface.get();
+    for (auto surface = Surfaces.rbegin(); surface != Surfaces.rend(); ++surface) {
+        if ((*surface)->IsPrimary()) {
+            return surface->get();
         }
     }
     return nullptr;

@@ -56,6 +56,7 @@ void ResetNames();
 HRESULT Scripted(Step step);
 void RunPeekEvents(std::int64_t call);
 void RunFrameEvents(std::int64_t frame);
+void RunModeSetEvents(std::int64_t call);
 
 void ResetScript();
 
@@ -121,6 +122,7 @@ public:
 
     void Lose(int times);
     bool IsPrimary() const { return Primary; }
+    bool Alive() const { return References > 0; }
     bool IsLocked() const { return Locked; }
     // No pixel changed since the lock: nothing was drawn yet.
     bool Undrawn() const;

@@ -108,6 +108,8 @@ void AtPeek(int call, std::function<void()> action);
 std::int64_t Peeks();
 // Runs the action right after the frame-th frame (from 1) has been unlocked.
 void AfterFrame(int frame, std::function<void()> action);
+// Runs the action right after the call-th SetDisplayMode (from 1) has set its mode.
+void AfterModeSet(int call, std::function<void()> action);
 
 // Events, to be run from the script or directly.
 // Posts a message to the first window created.

@@ -96,6 +96,42 @@ TEST_P(ModeTaken, IsSetAgainBeforeTheNextFrameWithTheFocus)
 INSTANTIATE_TEST_SUITE_P(ByAnotherProgram, ModeTaken, ::testing::ValuesIn(Takings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using ModeTakenAtStart = HostTest;
+
+// Another program sets its mode right after this one set its own, before it made its surfaces (at
+// this program's depth: an 8-bit program's palette needs one): they are made in that mode, cannot be
+// restored in the program's own once it has it again, and are made again.
+TEST_F(ModeTakenAtStart, TheSurfacesMadeInItAreMadeAgain)
+{
+    fake::AfterModeSet(1, [] { fake::TakeMode({640, 480, Bits}); });
+    constexpr int Frames = 4;
+    PressEscAfterFrame(Frames);
+
+    EXPECT_EQ(RunProgram(), 0u);
+
+    const std::string primary =
+        "ddraw->CreateSurface({dwSize=" + std::to_string(sizeof(DDSURFACEDESC)) + ",dwFlags=0x1,dwCaps=0x200},out,NULL)";
+    std::vector<std::string> remade = {OwnMode, "surface->Restore()", "surface->Release()", primary};
+    if (BitsPerPixel == 8) {
+        remade.push_back("surface2->SetPalette(palette)");
+    }
+    const std::vector<std::string> fromPost =
+        TraceFrom("[post {hwnd1,WM_DISPLAYCHANGE,0x" + std::to_string(BitsPerPixel == 8 ? 8 : 20) + ",0x1e00280}]");
+    std::vector<std::string> after(std::find(fromPost.begin(), fromPost.end(), OwnMode), fromPost.end());
+    std::erase_if(after, [](const std::string& line) {
+        return line.rfind("surface->Lock(", 0) == 0 || line.rfind("PeekMessageA", 0) == 0 || line.rfind("GetFocus", 0) == 0 ||
+               line.rfind("TranslateMessage", 0) == 0 || line.rfind("DispatchMessageA", 0) == 0 ||
+               line.rfind("wndproc", 0) == 0 || line.rfind("DefWindowProcA", 0) == 0 || line.front() == '[';
+    });
+    ASSERT_GE(after.size(), remade.size());
+    EXPECT_THAT(std::vector<std::string>(after.begin(), after.begin() + remade.size()), ElementsAreArray(remade));
+    EXPECT_THAT(fake::MessageBoxes(), IsEmpty());
+    EXPECT_TRUE(SameFrames(fake::KeptFrames(), EngineFrames(Frames)));
+    if constexpr (BitsPerPixel == 8) {
+        EXPECT_EQ(fake::AttachedPalette().size(), 256u);
+    }
+}
+
 struct Larger {
     const char* name;
     std::vector<DisplayMode> modes; // what the display lists, in that order
