@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "display.h"
 #include "screen.h"
 
 WNDCLASSEXA WindowClass = {
@@ -42,6 +43,10 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     // not be ended.
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && IsIconic(hwnd)) {
         ShowWindow(hwnd, SW_RESTORE);
+    }
+    // Another program may give the desktop its mode back, or set its own, under this one.
+    if (message == WM_DISPLAYCHANGE) {
+        NoteDisplayMode(static_cast<DWORD>(wParam), LOWORD(lParam), HIWORD(lParam));
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

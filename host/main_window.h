@@ -16,7 +16,7 @@ extern HWND MainWindow;
 // hides the cursor for good.
 void CreateMainWindow(HINSTANCE hInstance);
 // Esc and the window's destruction ask the main loop to quit; activated while minimized, the
-// window restores itself.
+// window restores itself; a change of the display mode is noted for the display.
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Destroys the window unless a close request has already done so.
 void DestroyMainWindow();

@@ -8,8 +8,8 @@ LONGLONG RefreshTicks;
 int FramesTimed;
 LONGLONG LastBlank;
 int TurnsOfARefresh;
-LONGLONG FirstPacedFrame;
 LONGLONG NextFrameDue;
+HANDLE RefreshTimer;
 
 // A rate outside these is no display's, and one the driver does not know is taken to be 60 Hz.
 constexpr DWORD FewestHz = 24;
@@ -17,6 +17,8 @@ constexpr DWORD MostHz = 500;
 constexpr DWORD UsualHz = 60;
 // So many turns of a refresh in a row show that the frames are paced where they are shown.
 constexpr int TurnsThatShowPacing = 3;
+// The unit of a waitable timer's due time.
+constexpr LONGLONG TimerUnitsPerSecond = 10'000'000;
 
 static LONGLONG Now()
 {
@@ -40,14 +42,24 @@ static void StartTiming()
     }
     TicksPerSecond = frequency.QuadPart;
     RefreshTicks = TicksPerSecond / hz;
+    RefreshTimer = CreateWaitableTimerA(NULL, FALSE, NULL);
 }
 
-// The one place that waits for time: so many ticks, or until a message comes. The milliseconds
-// are rounded up, so that the wait ends after the refresh rather than just before it.
-static void Wait(LONGLONG ticks)
+// The one place that waits for time: so many ticks, or until a message comes; true if the time ran
+// out first. A timer ends the wait rather than the wait's own timeout: Wine yields the processor
+// after every wait that times out, and on a busy processor that yield alone can take a refresh,
+// while a wait that a timer ends returns at once. The time is rounded up, so that the wait ends
+// after the refresh rather than just before it; without a timer, to whole milliseconds.
+static bool Wait(LONGLONG ticks)
 {
+    LARGE_INTEGER due;
+    // Negative: counted from now.
+    due.QuadPart = -((ticks * TimerUnitsPerSecond + TicksPerSecond - 1) / TicksPerSecond);
+    if (RefreshTimer != NULL && SetWaitableTimer(RefreshTimer, &due, 0, NULL, NULL, FALSE)) {
+        return MsgWaitForMultipleObjects(1, &RefreshTimer, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0;
+    }
     const DWORD ms = static_cast<DWORD>((ticks * 1000 + TicksPerSecond - 1) / TicksPerSecond);
-    MsgWaitForMultipleObjects(0, NULL, FALSE, ms, QS_ALLINPUT);
+    return MsgWaitForMultipleObjects(0, NULL, FALSE, ms, QS_ALLINPUT) == WAIT_TIMEOUT;
 }
 
 bool FrameIsDue()
@@ -58,17 +70,18 @@ bool FrameIsDue()
     if (Pacing != LoopPaces) {
         return true;
     }
-    const LONGLONG now = Now();
-    if (now - NextFrameDue >= RefreshTicks / 2) {
-        // Half a refresh late or more: that refresh is missed and gone, as on a display. The frame
-        // waits for the next one rather than catching up.
-        NextFrameDue = FirstPacedFrame + ((now - FirstPacedFrame) / RefreshTicks + 1) * RefreshTicks;
-    }
+    LONGLONG now = Now();
     if (now < NextFrameDue) {
-        Wait(NextFrameDue - now);
-        return false;
+        if (!Wait(NextFrameDue - now)) {
+            // A message came first; the rest of the wait follows once it is handled.
+            return false;
+        }
+        now = Now();
     }
-    NextFrameDue += RefreshTicks;
+    // Due, and drawn now however late: a wake-up that always comes late costs smoothness, never the
+    // picture. The next frame is due at the first refresh after this one's.
+    const LONGLONG late = now > NextFrameDue ? now - NextFrameDue : 0;
+    NextFrameDue += (late / RefreshTicks + 1) * RefreshTicks;
     return true;
 }
 
@@ -88,7 +101,6 @@ void WaitForRefresh()
         if (after - LastBlank < RefreshTicks / 2) {
             // Back well within a refresh of the last frame's: nothing paces the frames.
             Pacing = LoopPaces;
-            FirstPacedFrame = after;
             NextFrameDue = after + RefreshTicks;
         } else if (++TurnsOfARefresh == TurnsThatShowPacing) {
             Pacing = DisplayPaces;

@@ -11,7 +11,7 @@ enum FramePacing {
     // makes no call of its own for it from then on.
     DisplayPaces,
     // The loop itself: the wait returns at once, so frames are drawn at whole refreshes counted
-    // from the first one the loop paced, and between them it waits for the next or for a message.
+    // from the first one the loop paced, and before each it waits for its refresh or for a message.
     LoopPaces,
 };
 
@@ -24,12 +24,14 @@ extern LONGLONG RefreshTicks;
 extern int FramesTimed;
 extern LONGLONG LastBlank;
 extern int TurnsOfARefresh;
-// While the loop paces: the refresh it began at, and the one the next frame is due at.
-extern LONGLONG FirstPacedFrame;
+// While the loop paces: the refresh the next frame is due at, and what the loop waits on for it
+// (NULL where no timer could be had).
 extern LONGLONG NextFrameDue;
+extern HANDLE RefreshTimer;
 
 // Whether the next frame may be drawn now: at once unless the loop paces. Then, before the frame's
-// refresh, it waits for that refresh or for a message, whichever comes first, and says false.
+// refresh, it waits for that refresh or for a message, whichever comes first, and says whether the
+// refresh came first. A frame found late is due at once, however late.
 bool FrameIsDue();
 // The vertical-blank wait of a frame; on the first frames, also timed, to tell who paces.
 void WaitForRefresh();

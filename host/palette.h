@@ -3,7 +3,11 @@
 
 #include <ddraw.h>
 
+inline constexpr int PaletteSize = 256;
+
 extern LPDIRECTDRAWPALETTE PrimaryPalette;
+// The palette of a larger mode than 320 x 200: the ramp, but for a black entry 0.
+extern PALETTEENTRY PaletteAroundPicture[PaletteSize];
 
 // The colour ramp, already built, becomes the screen's palette.
 void InstallPalette();

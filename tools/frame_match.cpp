@@ -1,5 +1,5 @@
 // Tells which of the 256 frames a picture of the plasma shows:
-//     frame_match8 PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H]
+//     frame_match8 PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] [--middles]
 // (frame_match32 alike; binary PPM, 8-bit samples).
 // The picture is either the frame at a whole scale, each pixel an equal block that fills the
 // picture (320 x 200 itself, which is the display mode pixel for pixel, or a multiple such as
@@ -11,7 +11,9 @@
 // 192 are), prints all their numbers on the one line, smallest first, a space between. Else says
 // what differs, writes the nearest frame to NEAREST.ppm if given, and exits 1; exit code 2 for a
 // wrong command line. --except names a rectangle of the picture that another window covers: its
-// pixels are not looked at.
+// pixels are not looked at. --middles reads a screen only in the middles of the frame pixels'
+// blocks (and black around the picture), for a stretch that puts the edges between the blocks its
+// own way, as a DirectDraw's blitter may.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +26,8 @@
 namespace {
 
 const char* Program = "frame_match";
+// Only the middles of the blocks are read (--middles).
+bool MiddlesOnly = false;
 
 Rgb At(const PpmImage& image, int x, int y)
 {
@@ -181,7 +185,7 @@ Found Find(const Reading& reading)
             mismatches += !seen.Known[i] || seen.Colours[i] == frame[i] ? 0 : 1;
         }
         std::string why;
-        const bool shown = black && mismatches == 0 && ShowsFrame(reading, frame, k, why);
+        const bool shown = black && mismatches == 0 && (MiddlesOnly || ShowsFrame(reading, frame, k, why));
         if (misplaced.empty()) {
             misplaced = why;
         }
@@ -242,6 +246,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: \"%s\" is not --except=X,Y,W,H\n", Program, argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--middles") == 0) {
+            MiddlesOnly = true;
         } else {
             (files == 0 ? picture : nearestPath) = argv[i];
             ++files;
@@ -251,7 +257,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: expected a picture and at most one file for the nearest frame, got %d argument%s\n",
                      Program, argc - 1, argc == 2 ? "" : "s");
         std::fprintf(stderr,
-                     "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] (binary PPM, 8-bit samples)\n"
+                     "usage: %s PICTURE.ppm [NEAREST.ppm] [--except=X,Y,W,H] [--middles] (binary PPM, 8-bit "
+                     "samples)\n"
                      "prints the frame's number, or the numbers of all the frames that are the same picture on "
                      "one line (\"64 192\"), and exits 0; exits 1 where it shows none\n",
                      Program);

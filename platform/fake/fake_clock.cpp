@@ -11,6 +11,7 @@ constexpr std::size_t FrameTimesKept = 100000;
 std::int64_t Clock;
 int RefreshHz;
 int ReportedHz;
+std::int64_t Lateness;
 Display TheDisplay;
 std::vector<std::int64_t> Times;
 
@@ -35,6 +36,7 @@ void AdvanceToNextRefresh()
 }
 
 Display CurrentDisplay() { return TheDisplay; }
+std::int64_t WakeUpLateness() { return Lateness; }
 int ReportedRefreshRate() { return ReportedHz; }
 
 void NoteFrameTime()
@@ -49,6 +51,7 @@ void ResetClock()
     Clock = 0;
     RefreshHz = 60;
     ReportedHz = 60;
+    Lateness = 0;
     TheDisplay = Display::WaitsForBlank;
     Times.clear();
 }
@@ -64,6 +67,8 @@ void SetRefreshRate(int hz, int reportedHz)
 }
 
 void StartClockAt(std::int64_t tick) { Clock = tick; }
+
+void WakeUpsLate(std::int64_t ticks) { Lateness = ticks; }
 
 void Stall(std::int64_t ticks)
 {

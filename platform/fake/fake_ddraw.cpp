@@ -1,8 +1,10 @@
 // The DirectDraw object, its palettes, and what a test reads of them.
 #include <ddraw.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "fake_internal.h"
 
@@ -11,14 +13,27 @@ namespace {
 
 constexpr int PaletteSize = 256;
 
-struct DisplayMode {
-    DWORD Width;
-    DWORD Height;
-    DWORD BitsPerPixel;
-};
 constexpr DisplayMode DesktopMode = {640, 480, 32};
 
 std::int64_t BlankCount;
+DisplayMode Mode;
+std::vector<DisplayMode> Listed;
+
+std::vector<DisplayMode> UsualModes()
+{
+    std::vector<DisplayMode> modes;
+    for (const auto& [width, height] : {std::pair<DWORD, DWORD>{320, 200}, {640, 400}, {640, 480}, {800, 600}}) {
+        for (const DWORD bits : {8u, 16u, 32u}) {
+            modes.push_back({width, height, bits});
+        }
+    }
+    return modes;
+}
+
+bool IsListed(const DisplayMode& mode)
+{
+    return std::any_of(Listed.begin(), Listed.end(), [&](const DisplayMode& listed) { return SameMode(listed, mode); });
+}
 
 class DirectDraw;
 // Kept until Reset, also once released, so that a late call is reported rather than a crash.
@@ -69,14 +84,26 @@ public:
         if (scripted != DD_OK) {
             return scripted;
         }
-        // Only the primary surface is known here.
-        if (lpDDSurfaceDesc == NULL || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC) ||
-            lpDDSurfaceDesc->dwFlags != DDSD_CAPS || lpDDSurfaceDesc->ddsCaps.dwCaps != DDSCAPS_PRIMARYSURFACE ||
-            lplpDDSurface == NULL || pUnkOuter != NULL) {
+        if (lpDDSurfaceDesc == NULL || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC) || lplpDDSurface == NULL ||
+            pUnkOuter != NULL) {
             return DDERR_INVALIDPARAMS;
         }
-        Surfaces.push_back(std::make_unique<Surface>(Numbered("surface", Surfaces.size() + 1), Mode.Width, Mode.Height,
-                                                     Mode.BitsPerPixel));
+        // The primary surface, or an offscreen one of a given size, in the mode's pixel format.
+        const DWORD flags = lpDDSurfaceDesc->dwFlags;
+        const DWORD caps = lpDDSurfaceDesc->ddsCaps.dwCaps;
+        const bool primary = flags == DDSD_CAPS && caps == DDSCAPS_PRIMARYSURFACE;
+        const bool offscreen = flags == (DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT) && caps == DDSCAPS_OFFSCREENPLAIN &&
+                               lpDDSurfaceDesc->dwWidth > 0 && lpDDSurfaceDesc->dwHeight > 0;
+        if (!primary && !offscreen) {
+            return DDERR_INVALIDPARAMS;
+        }
+        if (primary && std::any_of(Surfaces.begin(), Surfaces.end(),
+                                   [](const auto& s) { return s->IsPrimary() && s->Alive(); })) {
+            Violation("a second primary surface");
+        }
+        Surfaces.push_back(std::make_unique<Surface>(Numbered("surface", Surfaces.size() + 1),
+                                                     primary ? Mode.Width : lpDDSurfaceDesc->dwWidth,
+                                                     primary ? Mode.Height : lpDDSurfaceDesc->dwHeight, primary));
         *lplpDDSurface = Surfaces.back().get();
         GiveName(*lplpDDSurface, Numbered("surface", Surfaces.size()));
         return DD_OK;
@@ -93,6 +120,9 @@ public:
             return scripted;
         }
         Mode = DesktopMode;
+        for (const auto& surface : Surfaces) {
+            surface->Lose(1);
+        }
         return DD_OK;
     }
 
@@ -129,10 +159,43 @@ public:
         if (!Exclusive) {
             return DDERR_NOEXCLUSIVEMODE;
         }
-        if (dwWidth == 0 || dwHeight == 0 || (dwBpp != 8 && dwBpp != 16 && dwBpp != 24 && dwBpp != 32)) {
+        if (!IsListed({dwWidth, dwHeight, dwBpp})) {
             return DDERR_INVALIDMODE;
         }
         Mode = {dwWidth, dwHeight, dwBpp};
+        // The memory of the surfaces goes with every change of mode.
+        for (const auto& surface : Surfaces) {
+            surface->Lose(1);
+        }
+        RunModeSetEvents(0);
+        return DD_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE EnumDisplayModes(DWORD dwFlags, LPDDSURFACEDESC lpDDSurfaceDesc, LPVOID lpContext,
+                                               LPDDENUMMODESCALLBACK lpEnumModesCallback) override
+    {
+        if (Call("EnumDisplayModes")) {
+            Record(TraceName + "->EnumDisplayModes(" + Hex(dwFlags) + "," + (lpDDSurfaceDesc != NULL ? "desc" : "NULL") +
+                   "," + Name(lpContext) + "," + (lpEnumModesCallback != NULL ? "callback" : "NULL") + ")");
+        }
+        CheckAlive("EnumDisplayModes");
+        // Every mode only, the way the host asks.
+        if (dwFlags != 0 || lpDDSurfaceDesc != NULL || lpEnumModesCallback == NULL) {
+            return DDERR_INVALIDPARAMS;
+        }
+        for (const DisplayMode& listed : Listed) {
+            DDSURFACEDESC mode = {};
+            mode.dwSize = sizeof(mode);
+            mode.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH;
+            mode.dwWidth = listed.Width;
+            mode.dwHeight = listed.Height;
+            mode.lPitch = static_cast<LONG>(listed.Width * listed.BitsPerPixel / 8);
+            mode.ddpfPixelFormat.dwSize = sizeof(mode.ddpfPixelFormat);
+            mode.ddpfPixelFormat.dwRGBBitCount = listed.BitsPerPixel;
+            if (lpEnumModesCallback(&mode, lpContext) != DDENUMRET_OK) {
+                break;
+            }
+        }
         return DD_OK;
     }
 
@@ -196,10 +259,18 @@ private:
     std::string TraceName;
     ULONG References = 1;
     bool Exclusive = false;
-    DisplayMode Mode = DesktopMode;
 };
 
-Surface* Primary() { return Surfaces.empty() ? nullptr : Surfaces.back().get(); }
+// The primary surface made last.
+Surface* Primary()
+{
+    for (auto surface = Surfaces.rbegin(); surface != Surfaces.rend(); ++surface) {
+        if ((*surface)->IsPrimary()) {
+            return surface->get();
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -212,9 +283,18 @@ Palette::Palette(std::string name, const PALETTEENTRY* colors) : Entries(Palette
 
 ULONG Palette::Release() { return Released(TraceName, References); }
 
+DisplayMode ModeNow() { return Mode; }
+
+bool SameMode(const DisplayMode& a, const DisplayMode& b)
+{
+    return a.Width == b.Width && a.Height == b.Height && a.BitsPerPixel == b.BitsPerPixel;
+}
+
 void ResetDirectDraw()
 {
     BlankCount = 0;
+    Mode = DesktopMode;
+    Listed = UsualModes();
     DirectDraws.clear();
     Surfaces.clear();
     Palettes.clear();
@@ -228,6 +308,23 @@ namespace fake {
 using namespace detail;
 
 std::int64_t VerticalBlanks() { return BlankCount; }
+
+DisplayMode CurrentMode() { return Mode; }
+
+void ListModes(std::vector<DisplayMode> modes) { Listed = std::move(modes); }
+
+void TakeMode(DisplayMode mode, bool announced)
+{
+    Marker("another program sets " + std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + "x" +
+           std::to_string(mode.BitsPerPixel));
+    Mode = mode;
+    for (const auto& surface : Surfaces) {
+        surface->Lose(1);
+    }
+    if (announced) {
+        Post(WM_DISPLAYCHANGE, mode.BitsPerPixel, static_cast<LPARAM>(mode.Width | (mode.Height << 16)));
+    }
+}
 
 void LoseSurface(int times)
 {

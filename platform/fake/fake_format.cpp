@@ -52,6 +52,8 @@ std::string MessageName(UINT message)
         return "WM_DESTROY";
     case WM_ACTIVATE:
         return "WM_ACTIVATE";
+    case WM_DISPLAYCHANGE:
+        return "WM_DISPLAYCHANGE";
     case WM_CLOSE:
         return "WM_CLOSE";
     case WM_QUIT:

@@ -56,6 +56,7 @@ void ResetNames();
 HRESULT Scripted(Step step);
 void RunPeekEvents(std::int64_t call);
 void RunFrameEvents(std::int64_t frame);
+void RunModeSetEvents(std::int64_t call);
 
 void ResetScript();
 
@@ -68,6 +69,12 @@ Display CurrentDisplay();
 int ReportedRefreshRate();
 // Keeps the clock's reading for a frame just unlocked.
 void NoteFrameTime();
+// How late a wait that time ends returns.
+std::int64_t WakeUpLateness();
+// The timer handed out by CreateWaitableTimerA (fake_kernel.cpp), and when it is due; -1 if not set.
+HANDLE Timer();
+std::int64_t TimerDue();
+void DisarmTimer();
 
 void ResetClock();
 
@@ -97,12 +104,12 @@ private:
     ULONG References = 1;
 };
 
-// The primary surface of the display mode it was made in. Its rows lie farther apart than their
-// pixels need, with a spare row above and below, all filled with a sentinel so that a write with
-// the wrong pitch or past a row shows.
+// A surface, the primary one or one of the program's own, and the display mode it was made in. Its
+// rows lie farther apart than their pixels need, with a spare row above and below, all filled with
+// a sentinel so that a write with the wrong pitch or past a row shows.
 class Surface final : public IDirectDrawSurface {
 public:
-    Surface(std::string name, DWORD width, DWORD height, DWORD bitsPerPixel);
+    Surface(std::string name, DWORD width, DWORD height, bool primary);
 
     ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags,
@@ -110,8 +117,12 @@ public:
     HRESULT STDMETHODCALLTYPE Unlock(LPVOID lpSurfaceData) override;
     HRESULT STDMETHODCALLTYPE Restore() override;
     HRESULT STDMETHODCALLTYPE SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) override;
+    HRESULT STDMETHODCALLTYPE Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
+                                  DWORD dwFlags, LPDDBLTFX lpDDBltFx) override;
 
     void Lose(int times);
+    bool IsPrimary() const { return Primary; }
+    bool Alive() const { return References > 0; }
     bool IsLocked() const { return Locked; }
     // No pixel changed since the lock: nothing was drawn yet.
     bool Undrawn() const;
@@ -129,8 +140,11 @@ private:
     void CheckAlive(const char* method);
 
     std::string TraceName;
+    bool Primary;
+    DisplayMode MadeIn;
     DWORD Width;
     DWORD Height;
+    std::size_t BytesPerPixel;
     std::size_t RowBytes;
     LONG Pitch;
     std::vector<unsigned char> Memory;
@@ -140,6 +154,10 @@ private:
     int LossesLeft = 0;
     LPDIRECTDRAWPALETTE Attached = NULL;
 };
+
+// The display mode now, and the modes listed (fake_ddraw.cpp).
+DisplayMode ModeNow();
+bool SameMode(const DisplayMode& a, const DisplayMode& b);
 
 void ResetFrames();
 void ResetDirectDraw();

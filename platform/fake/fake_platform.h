@@ -50,6 +50,8 @@ enum class Step {
     DestroyWindow,
     Restore,
     GetMonitorFrequency,
+    // Its failure gives NULL: no timer to be had.
+    CreateWaitableTimer,
 };
 
 inline constexpr std::int64_t TicksPerSecond = 10'000'000;
@@ -82,6 +84,18 @@ void UseDisplay(Display display);
 void SetRefreshRate(int hz, int reportedHz);
 // The clock's tick when the process starts; 0 (a refresh begins) after Reset.
 void StartClockAt(std::int64_t tick);
+// Every wait that time ends (a timer that is due, a timeout) returns so many ticks late, as on a
+// busy processor; 0 after Reset.
+void WakeUpsLate(std::int64_t ticks);
+
+struct DisplayMode {
+    DWORD Width;
+    DWORD Height;
+    DWORD BitsPerPixel;
+};
+// The modes the display lists and accepts; after Reset 320 x 200, 640 x 400, 640 x 480 and
+// 800 x 600, each at 8, 16 and 32 bits, listed in that order. The desktop's own is 640 x 480 at 32.
+void ListModes(std::vector<DisplayMode> modes);
 
 // --- Script ---
 
@@ -94,6 +108,8 @@ void AtPeek(int call, std::function<void()> action);
 std::int64_t Peeks();
 // Runs the action right after the frame-th frame (from 1) has been unlocked.
 void AfterFrame(int frame, std::function<void()> action);
+// Runs the action right after the call-th SetDisplayMode (from 1) has set its mode.
+void AfterModeSet(int call, std::function<void()> action);
 
 // Events, to be run from the script or directly.
 // Posts a message to the first window created.
@@ -116,6 +132,10 @@ void Stall(std::int64_t ticks);
 // The primary surface is lost now, and again right after each of the next times - 1 restores:
 // Lock reports DDERR_SURFACELOST times in a row if each is followed by Restore.
 void LoseSurface(int times);
+// Another program sets the display mode, listed or not: every surface is lost, Restore answers
+// DDERR_WRONGMODE until the mode is again the one the surface was made in, and, if announced,
+// WM_DISPLAYCHANGE is posted to the first window. The program's own mode changes are not announced.
+void TakeMode(DisplayMode mode, bool announced = true);
 
 // --- What happened ---
 
@@ -150,10 +170,13 @@ std::int64_t VerticalBlanks();
 std::int64_t Now();
 // The clock at each frame's unlock, for the first 100000 frames.
 const std::vector<std::int64_t>& FrameTimes();
-// The first 64 frames drawn, each the visible width x height pixels, rows packed without padding.
+// The first 64 frames shown (a primary surface unlocked, or a surface blitted onto it), each the
+// primary surface's visible width x height pixels, rows packed without padding.
 const std::vector<std::vector<std::uint8_t>>& KeptFrames();
 // The primary surface's pixels as they are now, rows packed; empty if there was none.
 std::vector<std::uint8_t> PrimaryPixels();
+// The display mode now.
+DisplayMode CurrentMode();
 // True while nothing was written to any surface outside its pixels: not between rows past the
 // last pixel, nor in the row before the first one or after the last one.
 bool MarginsIntact();

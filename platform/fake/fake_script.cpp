@@ -12,6 +12,8 @@ std::map<std::pair<Step, int>, HRESULT> Failures;
 std::map<Step, int> StepCalls;
 std::multimap<std::int64_t, std::function<void()>> PeekEvents;
 std::multimap<std::int64_t, std::function<void()>> FrameEvents;
+std::multimap<std::int64_t, std::function<void()>> ModeSetEvents;
+std::int64_t ModeSets;
 
 // Takes the events due out first: an action may script further ones.
 void RunDue(std::multimap<std::int64_t, std::function<void()>>& events, std::int64_t key)
@@ -42,6 +44,7 @@ HRESULT Scripted(Step step)
 
 void RunPeekEvents(std::int64_t call) { RunDue(PeekEvents, call); }
 void RunFrameEvents(std::int64_t frame) { RunDue(FrameEvents, frame); }
+void RunModeSetEvents(std::int64_t) { RunDue(ModeSetEvents, ++ModeSets); }
 
 void ResetScript()
 {
@@ -49,6 +52,8 @@ void ResetScript()
     StepCalls.clear();
     PeekEvents.clear();
     FrameEvents.clear();
+    ModeSetEvents.clear();
+    ModeSets = 0;
 }
 
 } // namespace detail
@@ -56,5 +61,6 @@ void ResetScript()
 void Fail(Step step, HRESULT result, int call) { Failures[{step, call}] = result; }
 void AtPeek(int call, std::function<void()> action) { PeekEvents.emplace(call, std::move(action)); }
 void AfterFrame(int frame, std::function<void()> action) { FrameEvents.emplace(frame, std::move(action)); }
+void AfterModeSet(int call, std::function<void()> action) { ModeSetEvents.emplace(call, std::move(action)); }
 
 } // namespace fake

@@ -1,4 +1,5 @@
-// The primary surface: its memory, its lock, its losses, and the frames drawn on it.
+// The surfaces: their memory, their locks and blits, their losses, and the frames shown on the
+// primary one.
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +19,9 @@ std::vector<std::vector<std::uint8_t>> Kept;
 
 void FrameDrawn(const detail::Surface& surface)
 {
+    if (detail::CurrentDisplay() == Display::ShowsAtRefresh) {
+        detail::AdvanceToNextRefresh();
+    }
     ++FrameCount;
     detail::NoteFrameTime();
     if (detail::Recording() && Kept.size() < FramesKept) {
@@ -39,8 +43,9 @@ void ResetFrames()
     Kept.clear();
 }
 
-Surface::Surface(std::string name, DWORD width, DWORD height, DWORD bitsPerPixel)
-    : TraceName(std::move(name)), Width(width), Height(height), RowBytes(std::size_t{width} * bitsPerPixel / 8),
+Surface::Surface(std::string name, DWORD width, DWORD height, bool primary)
+    : TraceName(std::move(name)), Primary(primary), MadeIn(ModeNow()), Width(width), Height(height),
+      BytesPerPixel(MadeIn.BitsPerPixel / 8), RowBytes(std::size_t{width} * BytesPerPixel),
       // A fifth more than a row: 384 bytes for 320 8-bit pixels, 1536 for 320 32-bit ones.
       Pitch(static_cast<LONG>(RowBytes + RowBytes / 5)), Memory(std::size_t(Pitch) * (height + 2), Sentinel)
 {
@@ -157,10 +162,9 @@ HRESULT Surface::Unlock(LPVOID lpSurfaceData)
         Violation(TraceName + " unlocked at another address than its lock gave");
     }
     Locked = false;
-    if (CurrentDisplay() == Display::ShowsAtRefresh) {
-        AdvanceToNextRefresh();
+    if (Primary) {
+        FrameDrawn(*this);
     }
-    FrameDrawn(*this);
     return DD_OK;
 }
 
@@ -174,6 +178,10 @@ HRESULT Surface::Restore()
     if (scripted != DD_OK) {
         // The screen cannot be had back yet: the surface stays lost.
         return scripted;
+    }
+    if (Lost && !SameMode(ModeNow(), MadeIn)) {
+        // Made in another mode than the display's now.
+        return DDERR_WRONGMODE;
     }
     if (Lost) {
         if (LossesLeft > 0) {
@@ -202,6 +210,64 @@ HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE lpDDPalette)
         return DDERR_GENERIC;
     }
     Attached = lpDDPalette;
+    return DD_OK;
+}
+
+HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
+                     LPDDBLTFX lpDDBltFx)
+{
+    const auto rect = [](const RECT* r) {
+        return r == NULL ? std::string("NULL")
+                         : "{" + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
+                               std::to_string(r->right) + "," + std::to_string(r->bottom) + "}";
+    };
+    if (Call("Blt")) {
+        Record(TraceName + "->Blt(" + rect(lpDestRect) + "," + Name(lpDDSrcSurface) + "," + rect(lpSrcRect) + "," +
+               Hex(dwFlags) + "," +
+               (lpDDBltFx != NULL ? "{dwFillColor=" + Hex(lpDDBltFx->dwFillColor) + "}" : std::string("NULL")) + ")");
+    }
+    CheckAlive("Blt");
+    auto* const source = static_cast<Surface*>(lpDDSrcSurface);
+    if (Lost || (source != nullptr && source->Lost)) {
+        return DDERR_SURFACELOST;
+    }
+    const RECT whole = {0, 0, static_cast<LONG>(Width), static_cast<LONG>(Height)};
+    const RECT to = lpDestRect != NULL ? *lpDestRect : whole;
+    if (Locked || to.left < 0 || to.top < 0 || to.right > whole.right || to.bottom > whole.bottom ||
+        to.left >= to.right || to.top >= to.bottom || lpSrcRect != NULL) {
+        Violation(TraceName + "->Blt to a rectangle it does not hold, while locked, or from part of a surface");
+        return DDERR_INVALIDPARAMS;
+    }
+    const LONG width = to.right - to.left;
+    const LONG height = to.bottom - to.top;
+    if ((dwFlags & DDBLT_COLORFILL) != 0) {
+        if (source != nullptr || lpDDBltFx == NULL || lpDDBltFx->dwSize != sizeof(DDBLTFX)) {
+            return DDERR_INVALIDPARAMS;
+        }
+        for (LONG y = to.top; y < to.bottom; ++y) {
+            for (LONG x = to.left; x < to.right; ++x) {
+                std::memcpy(Top() + std::size_t(y) * Pitch + std::size_t(x) * BytesPerPixel, &lpDDBltFx->dwFillColor,
+                            BytesPerPixel);
+            }
+        }
+        return DD_OK;
+    }
+    if (source == nullptr || source->BytesPerPixel != BytesPerPixel || source->Locked) {
+        Violation(TraceName + "->Blt from no surface, a locked one, or one of another depth");
+        return DDERR_INVALIDPARAMS;
+    }
+    // Each pixel of the rectangle shows the source pixel under its centre.
+    for (LONG y = 0; y < height; ++y) {
+        const std::size_t sy = std::size_t((2 * y + 1) * std::int64_t(source->Height) / (2 * height));
+        for (LONG x = 0; x < width; ++x) {
+            const std::size_t sx = std::size_t((2 * x + 1) * std::int64_t(source->Width) / (2 * width));
+            std::memcpy(Top() + std::size_t(to.top + y) * Pitch + std::size_t(to.left + x) * BytesPerPixel,
+                        source->Top() + sy * source->Pitch + sx * BytesPerPixel, BytesPerPixel);
+        }
+    }
+    if (Primary) {
+        FrameDrawn(*this);
+    }
     return DD_OK;
 }
 

@@ -38,6 +38,8 @@ std::deque<MSG> Queue;
 bool QuitPosted;
 WPARAM QuitCode;
 std::int64_t PeekCount;
+// The focus moved since the queue was last looked at: on Windows, messages go with that.
+bool FocusMoved;
 int ShowCount;
 std::vector<MessageBoxCall> Boxes;
 
@@ -89,6 +91,7 @@ void ResetWindows()
     QuitPosted = false;
     QuitCode = 0;
     PeekCount = 0;
+    FocusMoved = false;
     ShowCount = 0;
     Boxes.clear();
 }
@@ -111,12 +114,14 @@ void FocusAway()
     detail::Marker("focus away");
     FocusBeforeAway = Focus;
     Focus = NULL;
+    FocusMoved = true;
 }
 
 void FocusBack()
 {
     detail::Marker("focus back");
     Focus = Find(FocusBeforeAway) != nullptr ? FocusBeforeAway : NULL;
+    FocusMoved = true;
 }
 
 void Minimize()
@@ -303,6 +308,7 @@ void WINAPI PostQuitMessage(int nExitCode)
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     RunPeekEvents(++PeekCount);
+    FocusMoved = false;
     const bool recording = Call("PeekMessageA");
     if (lpMsg == NULL || hWnd != NULL || wMsgFilterMin != 0 || wMsgFilterMax != 0) {
         Violation("PeekMessageA takes any message of any window into a record here");
@@ -348,22 +354,34 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOO
                                        DWORD dwWakeMask)
 {
     if (Call("MsgWaitForMultipleObjects")) {
-        Record("MsgWaitForMultipleObjects(" + std::to_string(nCount) + "," + Name(pHandles) + "," +
-               std::to_string(fWaitAll) + "," + std::to_string(dwMilliseconds) + "," + Hex(dwWakeMask) + ")");
+        Record("MsgWaitForMultipleObjects(" + std::to_string(nCount) + "," +
+               (nCount == 1 && pHandles != NULL ? Name(pHandles[0]) : Name(pHandles)) + "," + std::to_string(fWaitAll) +
+               "," + (dwMilliseconds == INFINITE ? std::string("INFINITE") : std::to_string(dwMilliseconds)) + "," +
+               Hex(dwWakeMask) + ")");
     }
-    if (nCount != 0 || pHandles != NULL) {
-        Violation("MsgWaitForMultipleObjects waits for messages and time only here");
+    // Messages, time, and the one timer.
+    const bool onTimer = nCount == 1 && pHandles != NULL && pHandles[0] != NULL && pHandles[0] == Timer();
+    if ((nCount != 0 || pHandles != NULL) && !onTimer) {
+        Violation("MsgWaitForMultipleObjects waits for messages, time and the timer only here");
         return WaitFailed;
     }
-    if (dwMilliseconds == 0xFFFFFFFF && !MessageWaiting()) {
+    const bool timerSet = onTimer && TimerDue() >= 0;
+    if (dwMilliseconds == INFINITE && !timerSet && !MessageWaiting() && !FocusMoved) {
         Violation("MsgWaitForMultipleObjects would wait for ever");
         return WaitFailed;
     }
-    // Any message arriving ends it; the queue had been looked at just before, so one there is new.
-    if ((dwWakeMask & QS_ALLINPUT) == QS_ALLINPUT && MessageWaiting()) {
+    // Any message arriving ends it, and the focus moving; the queue had been looked at just before,
+    // so one there is new.
+    if ((dwWakeMask & QS_ALLINPUT) == QS_ALLINPUT && (MessageWaiting() || FocusMoved)) {
+        return WAIT_OBJECT_0 + nCount;
+    }
+    const std::int64_t ends = fake::Now() + std::int64_t{dwMilliseconds} * fake::TicksPerSecond / 1000;
+    if (timerSet && (dwMilliseconds == INFINITE || TimerDue() <= ends)) {
+        Advance(std::max<std::int64_t>(TimerDue() - fake::Now(), 0) + WakeUpLateness());
+        DisarmTimer();
         return WAIT_OBJECT_0;
     }
-    Advance(std::int64_t{dwMilliseconds} * fake::TicksPerSecond / 1000);
+    Advance(ends - fake::Now() + WakeUpLateness());
     return WAIT_TIMEOUT;
 }
 

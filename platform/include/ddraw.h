@@ -65,9 +65,16 @@ typedef struct _DDSURFACEDESC {
 #define DDSCL_FULLSCREEN 0x00000001UL
 #define DDSCL_EXCLUSIVE 0x00000010UL
 #define DDSD_CAPS 0x00000001UL
+#define DDSD_HEIGHT 0x00000002UL
+#define DDSD_WIDTH 0x00000004UL
 #define DDSD_PITCH 0x00000008UL
+#define DDSCAPS_OFFSCREENPLAIN 0x00000040UL
 #define DDSCAPS_PRIMARYSURFACE 0x00000200UL
 #define DDLOCK_WAIT 0x00000001UL
+#define DDBLT_COLORFILL 0x00000400UL
+#define DDBLT_WAIT 0x01000000UL
+#define DDENUMRET_CANCEL 0
+#define DDENUMRET_OK 1
 #define DDWAITVB_BLOCKBEGIN 0x00000001UL
 #define DDPCAPS_8BIT 0x00000004UL
 #define DDPCAPS_ALLOW256 0x00000040UL
@@ -80,6 +87,36 @@ struct IUnknown {
 struct IDirectDrawPalette : IUnknown {};
 typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
 
+// What a blit does besides copying; the host fills with a colour (dwFillColor) and nothing else.
+typedef struct _DDBLTFX {
+    DWORD dwSize;
+    DWORD dwDDFX;
+    DWORD dwROP;
+    DWORD dwDDROP;
+    DWORD dwRotationAngle;
+    DWORD dwZBufferOpCode;
+    DWORD dwZBufferLow;
+    DWORD dwZBufferHigh;
+    DWORD dwZBufferBaseDest;
+    DWORD dwZDestConstBitDepth;
+    DWORD dwZDestConst;
+    DWORD dwZSrcConstBitDepth;
+    DWORD dwZSrcConst;
+    DWORD dwAlphaEdgeBlendBitDepth;
+    DWORD dwAlphaEdgeBlend;
+    DWORD dwReserved;
+    DWORD dwAlphaDestConstBitDepth;
+    DWORD dwAlphaDestConst;
+    DWORD dwAlphaSrcConstBitDepth;
+    DWORD dwAlphaSrcConst;
+    DWORD dwFillColor;
+    DDCOLORKEY ddckDestColorkey;
+    DDCOLORKEY ddckSrcColorkey;
+} DDBLTFX, *LPDDBLTFX;
+
+struct IDirectDrawSurface;
+typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
+
 struct IDirectDrawSurface : IUnknown {
     // Locks the whole surface (lpDestRect NULL) and fills lpDDSurfaceDesc->lpSurface and lPitch
     // with the memory of its top row and the distance between rows. DDERR_SURFACELOST while the
@@ -89,26 +126,46 @@ struct IDirectDrawSurface : IUnknown {
     // Ends the lock taken at lpSurfaceData; on the primary surface the frame is then on the screen.
     virtual HRESULT STDMETHODCALLTYPE Unlock(LPVOID lpSurfaceData) = 0;
     // Gives a lost surface its memory back; the contents are undefined until drawn again. Fails
-    // (DDERR_WRONGMODE, for one) while the screen cannot be had back yet; the surface stays lost.
+    // while the screen cannot be had back yet, the surface staying lost: DDERR_WRONGMODE where the
+    // display is in another mode than the one the surface was made in.
     virtual HRESULT STDMETHODCALLTYPE Restore() = 0;
     // Attaches the palette through which an 8-bit primary surface shows its indexes.
     virtual HRESULT STDMETHODCALLTYPE SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) = 0;
+    // Copies the whole of lpDDSrcSurface (lpSrcRect NULL) into lpDestRect of this surface, of the same
+    // pixel format, stretched to its size, each pixel of the rectangle showing a source pixel near it
+    // (where the edges between the blocks of a stretch lie is the implementation's own). Or, with
+    // DDBLT_COLORFILL and no source, fills lpDestRect (NULL: the whole surface) with
+    // lpDDBltFx->dwFillColor, a pixel as the surface stores it. DDBLT_WAIT: once the blitter is free.
+    // DDERR_SURFACELOST while either surface is lost.
+    virtual HRESULT STDMETHODCALLTYPE Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
+                                          DWORD dwFlags, LPDDBLTFX lpDDBltFx) = 0;
 };
-typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
+
+// Called by EnumDisplayModes for each mode, with its width, height and pixel format; DDENUMRET_OK
+// asks for the next one.
+typedef HRESULT(WINAPI* LPDDENUMMODESCALLBACK)(LPDDSURFACEDESC lpDDSurfaceDesc, LPVOID lpContext);
 
 struct IDirectDraw : IUnknown {
     // A palette of 256 entries (DDPCAPS_8BIT | DDPCAPS_ALLOW256) copied from lpDDColorArray.
     virtual HRESULT STDMETHODCALLTYPE CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpDDColorArray,
                                                     LPDIRECTDRAWPALETTE* lplpDDPalette, IUnknown* pUnkOuter) = 0;
-    // The primary surface (dwFlags DDSD_CAPS, ddsCaps.dwCaps DDSCAPS_PRIMARYSURFACE): the screen.
+    // The primary surface (dwFlags DDSD_CAPS, ddsCaps.dwCaps DDSCAPS_PRIMARYSURFACE): the screen. Or an
+    // offscreen surface of the display mode's pixel format (dwFlags DDSD_CAPS | DDSD_WIDTH |
+    // DDSD_HEIGHT, ddsCaps.dwCaps DDSCAPS_OFFSCREENPLAIN) of dwWidth x dwHeight pixels.
     virtual HRESULT STDMETHODCALLTYPE CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc,
                                                     LPDIRECTDRAWSURFACE* lplpDDSurface, IUnknown* pUnkOuter) = 0;
-    // Gives the desktop its own display mode back.
+    // Gives the desktop its own display mode back (and sends WM_DISPLAYCHANGE, as SetDisplayMode).
     virtual HRESULT STDMETHODCALLTYPE RestoreDisplayMode() = 0;
     // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN: the window takes the whole screen.
     virtual HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND hWnd, DWORD dwFlags) = 0;
-    // Width, height and bits per pixel; needs the exclusive level.
+    // Width, height and bits per pixel; needs the exclusive level. DDERR_INVALIDMODE, among others,
+    // for a mode the display does not have. Every top-level window is then sent WM_DISPLAYCHANGE:
+    // wParam the bits per pixel, lParam the width in the low word and the height in the high one.
     virtual HRESULT STDMETHODCALLTYPE SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBpp) = 0;
+    // Calls lpEnumModesCallback once for each display mode (dwFlags 0 and lpDDSurfaceDesc NULL: all
+    // of them) with dwWidth, dwHeight and ddpfPixelFormat.dwRGBBitCount filled, and lpContext.
+    virtual HRESULT STDMETHODCALLTYPE EnumDisplayModes(DWORD dwFlags, LPDDSURFACEDESC lpDDSurfaceDesc, LPVOID lpContext,
+                                                       LPDDENUMMODESCALLBACK lpEnumModesCallback) = 0;
     // The display's refresh rate in Hz; a driver that does not know fails or reports 0.
     virtual HRESULT STDMETHODCALLTYPE GetMonitorFrequency(LPDWORD lpdwFrequency) = 0;
     // DDWAITVB_BLOCKBEGIN: returns when the next vertical blank begins. Some implementations return

@@ -95,6 +95,16 @@ typedef struct tagMSG {
     POINT pt;
 } MSG, *LPMSG;
 
+typedef struct _SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+// What a waitable timer may call when it is due; the host passes none.
+typedef void(CALLBACK* PTIMERAPCROUTINE)(LPVOID lpArgToCompletionRoutine, DWORD dwTimerLowValue,
+                                         DWORD dwTimerHighValue);
+
 typedef struct tagPALETTEENTRY {
     BYTE peRed;
     BYTE peGreen;
@@ -115,16 +125,19 @@ typedef struct tagPALETTEENTRY {
 #define QS_ALLINPUT 0x00FF
 #define WAIT_OBJECT_0 0x00000000UL
 #define WAIT_TIMEOUT 0x00000102UL
+#define INFINITE 0xFFFFFFFFUL
 
 #define WM_DESTROY 0x0002
 #define WM_ACTIVATE 0x0006
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_DISPLAYCHANGE 0x007E
 #define WM_KEYDOWN 0x0100
 #define VK_ESCAPE 0x1B
 // WM_ACTIVATE's wParam: the low word is WA_INACTIVE when the window loses the activation.
 #define WA_INACTIVE 0
 #define LOWORD(l) ((WORD)(((std::uintptr_t)(l)) & 0xFFFF))
+#define HIWORD(l) ((WORD)((((std::uintptr_t)(l)) >> 16) & 0xFFFF))
 
 // Kernel.
 // The handle of the program's own module for NULL.
@@ -135,6 +148,13 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 // machine has none.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
+// A timer that a wait can end on (lpTimerAttributes and lpTimerName NULL, bManualReset FALSE: it
+// ends one wait each time it is due); NULL where there is none.
+HANDLE WINAPI CreateWaitableTimerA(LPSECURITY_ATTRIBUTES lpTimerAttributes, BOOL bManualReset, LPCSTR lpTimerName);
+// Makes the timer due once (lPeriod 0, no routine, fResume FALSE), at lpDueTime: in 100-nanosecond
+// units, counted from now where negative. Replaces any due time set before; FALSE on failure.
+BOOL WINAPI SetWaitableTimer(HANDLE hTimer, const LARGE_INTEGER* lpDueTime, LONG lPeriod,
+                             PTIMERAPCROUTINE pfnCompletionRoutine, LPVOID lpArgToCompletionRoutine, BOOL fResume);
 
 // Graphics.
 // A stock object such as BLACK_BRUSH; never to be deleted.
@@ -174,8 +194,10 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 // Returns once a message arrives that was not there at the last look at the queue; the window
 // procedure has meanwhile received whatever was sent to it.
 BOOL WINAPI WaitMessage();
-// With no handles (nCount 0): returns WAIT_OBJECT_0 once input of the dwWakeMask kinds arrives
-// (QS_ALLINPUT: any message), else WAIT_TIMEOUT after dwMilliseconds.
+// Returns WAIT_OBJECT_0 + i once pHandles[i] is signalled (a timer that is due), WAIT_OBJECT_0 +
+// nCount once input of the dwWakeMask kinds arrives (QS_ALLINPUT: any message, and whatever goes
+// with the focus moving to another window), else WAIT_TIMEOUT after dwMilliseconds (INFINITE:
+// never).
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
                                        DWORD dwWakeMask);
 // Character translation of key messages; the host relies on nothing from it.

@@ -30,6 +30,7 @@ struct Failure {
     const char* message;
     std::string failingCall; // as the trace shows it
     bool inShutdown = false; // after the quit message, which is then pending again
+    std::vector<fake::DisplayMode> modes = {}; // the display's, where not the fake's usual ones
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
@@ -47,8 +48,17 @@ std::vector<Failure> FailuresOfThisDepth()
          "DirectDrawCreate(NULL,out,NULL)"},
         {"SetCooperativeLevel", Step::SetCooperativeLevel, DDERR_INVALIDPARAMS, 1, 0,
          "Couldn't set DirectDraw cooperative level", "ddraw->SetCooperativeLevel(hwnd1,0x11)"},
-        {"SetDisplayMode", Step::SetDisplayMode, DDERR_INVALIDMODE, 1, 0, "Couldn't set display mode",
-         "ddraw->SetDisplayMode(320,200," + bits + ")"},
+        // No 320 x 200, and the smallest larger mode listed refused.
+        {"SetDisplayMode", Step::SetDisplayMode, DDERR_INVALIDMODE, 2, 0, "Couldn't set display mode",
+         "ddraw->SetDisplayMode(640,400," + bits + ")", false, {{800, 600, 8}, {800, 600, 32}, {640, 400, 8},
+                                                                {640, 400, 32}}},
+        // 320 x 200 is not there, and neither is any larger mode at this depth.
+        {"NoModeAtThisDepth", Step::SetDisplayMode, DDERR_INVALIDMODE, 1, 0, "Couldn't set display mode",
+         "ddraw->EnumDisplayModes(0,NULL,NULL,callback)", false, {{640, 480, 16}, {320, 200, 16}, {256, 256, 8},
+                                                                  {256, 256, 32}}},
+        {"FrameSurfaceOfALargerMode", Step::CreateSurface, DDERR_GENERIC, 2, 0, "Couldn't create primary surface",
+         "ddraw->CreateSurface({dwSize=" + size + ",dwFlags=0x7,dwCaps=0x40},out,NULL)", false,
+         {{640, 480, 8}, {640, 480, 32}}},
         {"CreateSurface", Step::CreateSurface, OtherSuccess, 1, 0, "Couldn't create primary surface",
          "ddraw->CreateSurface({dwSize=" + size + ",dwFlags=0x1,dwCaps=0x200},out,NULL)"},
         {"FirstLock", Step::Lock, DDERR_GENERIC, 1, 0, "Couldn't lock surface", LockCall},
@@ -77,6 +87,9 @@ TEST_P(FatalFailure, ShowsOneBoxAndEndsWithCodeOne)
 {
     const Failure& failure = GetParam();
     fake::Fail(failure.step, failure.result, failure.call);
+    if (!failure.modes.empty()) {
+        fake::ListModes(failure.modes);
+    }
     if (failure.lostFirst > 0) {
         fake::AtPeek(1, [losses = failure.lostFirst] { fake::LoseSurface(losses); });
     }

@@ -25,16 +25,22 @@ void StartFreshProcess()
     PrimarySurface = NULL;
     if constexpr (BitsPerPixel == 8) {
         PrimaryPalette = NULL;
+        std::memset(PaletteAroundPicture, 0, sizeof PaletteAroundPicture);
     }
     SurfaceDesc = {};
+    ModeWidth = 0;
+    ModeHeight = 0;
+    FrameSurface = NULL;
+    PictureArea = {};
+    ModeTaken = false;
     Pacing = TimingTheBlank;
     TicksPerSecond = 0;
     RefreshTicks = 0;
     FramesTimed = 0;
     LastBlank = 0;
     TurnsOfARefresh = 0;
-    FirstPacedFrame = 0;
     NextFrameDue = 0;
+    RefreshTimer = NULL;
 
     // A program that drew or installed its palette before building the tables would show it.
     std::memset(WaveA, 0, sizeof WaveA);

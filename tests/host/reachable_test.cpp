@@ -156,8 +156,10 @@ TEST_P(RestoreFails, LeavesTheSurfaceLostForTheNextTurnWithMessagesBetween)
 {
     const RestoreFailure& failure = GetParam();
     fake::UseDisplay(failure.display);
+    // Refused as while another program has the screen (DDERR_WRONGMODE, which also has the program
+    // set its mode again, is the display-mode tests' own).
     for (int call = 1; call <= failure.failures; ++call) {
-        fake::Fail(fake::Step::Restore, DDERR_WRONGMODE, call);
+        fake::Fail(fake::Step::Restore, DDERR_NOEXCLUSIVEMODE, call);
     }
     constexpr int FrameLost = 12;
     fake::AfterFrame(FrameLost, [&] {
@@ -179,10 +181,11 @@ TEST_P(RestoreFails, LeavesTheSurfaceLostForTheNextTurnWithMessagesBetween)
     // Each failed restore ends the turn: a refresh's wait, or less if a message comes, then the
     // queue again.
     int failedTurns = 0;
-    for (std::size_t i = 0; i + 3 < lost.size(); ++i) {
-        if (lost[i] == LockCall && lost[i + 1] == "surface->Restore()" && lost[i + 2] == PacingWait(17)) {
+    for (std::size_t i = 0; i + 4 < lost.size(); ++i) {
+        if (lost[i] == LockCall && lost[i + 1] == "surface->Restore()" && lost[i + 2] == TimerSet(RefreshUnits60) &&
+            i + 4 < lost.size() && lost[i + 3] == TimerWait) {
             // Past the script's own lines (a request posted as the queue is looked at).
-            std::size_t next = i + 3;
+            std::size_t next = i + 4;
             while (next + 1 < lost.size() && lost[next].front() == '[') {
                 ++next;
             }

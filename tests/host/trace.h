@@ -28,7 +28,13 @@ inline const std::string LockCall =
 inline const std::string WaitCall = "ddraw->WaitForVerticalBlank(0x1,NULL)";
 inline const std::string UnlockCall = "surface->Unlock(top)";
 inline const std::string ClockRead = "QueryPerformanceCounter(out)";
-// The loop's own wait for a refresh of 60 Hz, or for a message.
+// The loop's own wait for a refresh, or for a message: on the timer, made due so many 100-ns units
+// from now; or, where no timer could be had, for so many milliseconds.
+inline const std::string TimerMade = "CreateWaitableTimerA(NULL,0,NULL)";
+inline std::string TimerSet(long long units) { return "SetWaitableTimer(timer,-" + std::to_string(units) + ",0,NULL,NULL,0)"; }
+inline const std::string TimerWait = "MsgWaitForMultipleObjects(1,timer,0,INFINITE,0xff)";
 inline std::string PacingWait(int ms) { return "MsgWaitForMultipleObjects(0,NULL,0," + std::to_string(ms) + ",0xff)"; }
+// A refresh of 60 Hz in the timer's units, as the host counts it in whole ticks of the fake's counter.
+inline constexpr long long RefreshUnits60 = 166666;
 
 } // namespace host_test

@@ -22,8 +22,10 @@ const char* const Tools[] = {FRAME_MATCH8, FRAME_MATCH32};
 // How a screen pixel is given its frame pixel: the one under its centre, the later of the two where
 // the centre lies on their edge (the framebuffer route); the same but the earlier one on an edge (GL
 // across); or as the X server's RENDER computes it, in 16.16 fixed point: the scale factor cut to a
-// whole number of 1/65536, the centre multiplied by it and rounded, the pixel a 1/65536 before that.
-enum class Sampler { Exact, EarlierOnEdges, XServer };
+// whole number of 1/65536, the centre multiplied by it and rounded, the pixel a 1/65536 before that;
+// or as Wine's DirectDraw stretches a blit: from the pixel's left edge, in steps of the scale factor
+// cut to a whole number of 1/65536, so that its blocks start a pixel late here and there.
+enum class Sampler { Exact, EarlierOnEdges, XServer, LeftEdgeCut };
 
 int Under(int d, int shown, int source, Sampler sampler)
 {
@@ -33,6 +35,7 @@ int Under(int d, int shown, int source, Sampler sampler)
     case Sampler::Exact: return pixel;
     case Sampler::EarlierOnEdges: return centre % (2LL * shown) == 0 ? pixel - 1 : pixel;
     case Sampler::XServer: break;
+    case Sampler::LeftEdgeCut: return int(d * ((long long)source * 65536 / shown) >> 16);
     }
     const long long factor = (long long)(double(source) / shown * 65536);
     const long long point = (factor * (2LL * d + 1) * 32768 + 0x8000) >> 16;
@@ -256,6 +259,22 @@ TEST(FrameMatch, ACoverBesideAnEdgeLeavesOutWhatMayShowTheCoveredPixel)
         const Answer answer = Match(tool, picture, "--except=259,0,3,100");
         EXPECT_EQ(answer.Code, 0) << tool << ": " << answer.Said;
         EXPECT_EQ(answer.Said, "99\n") << tool;
+    }
+}
+
+// A stretch that puts the edges between the blocks its own way is refused, unless only the middles
+// of the blocks are to be read; the bars around the picture must still be black.
+TEST(FrameMatch, TheMiddlesOfTheBlocksAloneAreReadOnlyWhenAskedFor)
+{
+    PpmImage picture = Screen(77, 1920, 1080, Sampler::LeftEdgeCut);
+    PpmImage barred = picture;
+    Put(barred, 10, 500, {255, 255, 255});
+    for (const char* tool : Tools) {
+        EXPECT_EQ(Match(tool, picture).Code, 1) << tool;
+        const Answer middles = Match(tool, picture, "--middles");
+        EXPECT_EQ(middles.Code, 0) << tool << ": " << middles.Said;
+        EXPECT_EQ(middles.Said, "77\n") << tool;
+        EXPECT_EQ(Match(tool, barred, "--middles").Code, 1) << tool;
     }
 }
 

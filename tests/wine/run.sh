@@ -15,7 +15,14 @@
 #   - under Wine's DirectDraw, whose vertical-blank wait returns at once, each draws 60 +- 2 frames
 #     a second (as Wine's own fps channel counts them), does not spin a core while focused nor
 #     while another Wine window (notepad) has the focus, comes back to full screen with an exact
-#     frame when that window closes, and then ends with 0 on Esc.
+#     frame when that window closes, and then ends with 0 on Esc;
+#   - pinned to one processor with four loops that never sleep, each still draws at least 50
+#     frames a second;
+#   - started one after the other in one virtual desktop, each shows exact frames while it has
+#     the focus (the second although the first gives the desktop its mode back as it loses it);
+#   - without a virtual desktop, on a bare 16:9 X server and under openbox, where there is no
+#     320 x 200 mode, each shows exact frames full screen (in the middles of the blocks of Wine's
+#     stretch, black around) and ends with 0 on Esc.
 #
 # Usage: bash tests/wine/run.sh WIN32_BUILD_DIR NATIVE_BUILD_DIR [PROGRAMS_DIR]
 # WIN32_BUILD_DIR holds apps/plasma*.exe and tests/wine/plasma_*_check*.exe (preset win32);
@@ -76,6 +83,9 @@ work=$(mktemp -d)
 output="$win/wine-test-output"
 rm -rf "$output"
 cleanup() {
+    [ -n "${busy_loops:-}" ] && kill $busy_loops 2>/dev/null
+    # Interrupted beside its own X server, the checks end the other one too.
+    [ -n "${outer_server:-}" ] && kill "$outer_server" 2>/dev/null
     wine_desktop_stop
     compositors_stop
     x_server_stop
@@ -181,12 +191,13 @@ stop_program() {
 # The first screenshots may come before the first frame; and as the frames are drawn straight
 # into the visible surface, now and then a screenshot may catch one half drawn, so a few more are
 # taken.
+# An option for frame_match may follow the name.
 matched_frame() {
-    local window=$1 name=$2 attempt frame8 frame32
+    local window=$1 name=$2 option=${3:-} attempt frame8 frame32
     for attempt in $(seq 25); do
         import -window "$window" -depth 8 "ppm:$work/$name.ppm" 2>/dev/null
-        if frame8=$("$native/tools/frame_match8" "$work/$name.ppm" "$work/$name-nearest8.ppm") &&
-            frame32=$("$native/tools/frame_match32" "$work/$name.ppm" "$work/$name-nearest32.ppm"); then
+        if frame8=$("$native/tools/frame_match8" "$work/$name.ppm" "$work/$name-nearest8.ppm" $option) &&
+            frame32=$("$native/tools/frame_match32" "$work/$name.ppm" "$work/$name-nearest32.ppm" $option); then
             echo "$frame8"
             return 0
         fi
@@ -324,9 +335,10 @@ compositors_stop
 # are no DLL exports and do not show. What is left must be the start-up's calls in their order,
 # then turns of the loop: each a look at the queue, then a message handled, or the focus asked
 # for and then the wait behind another window, the timing of the first frames (the counter's
-# rate once) or the loop's own pacing; and at the end the shutdown.
+# rate and the timer once) or the loop's own pacing (the clock, the timer set and waited on, the
+# clock again as the frame is drawn); and at the end the shutdown.
 startup="GetModuleHandleA GetStockObject RegisterClassExA CreateWindowExA SetFocus ShowCursor DirectDrawCreate ShowWindow SetFocus SetFocus"
-turn="PeekMessageA( TranslateMessage DispatchMessageA| GetFocus( WaitMessage|( QueryPerformanceFrequency)?( QueryPerformanceCounter){1,2}( MsgWaitForMultipleObjects)?)?)"
+turn="PeekMessageA( TranslateMessage DispatchMessageA| GetFocus( WaitMessage|( QueryPerformanceFrequency CreateWaitableTimerA)?( QueryPerformanceCounter){1,2}( SetWaitableTimer MsgWaitForMultipleObjects( QueryPerformanceCounter)?)?)?)"
 for bits in $depths; do
     program="plasma$bits.exe"
     timeout 30 wineserver -w
@@ -458,6 +470,136 @@ for bits in $depths; do
     fi
     escape_ends "$window" "$program, back from behind another window," "$work/$program.paced.log" over
 done
+
+# --- A busy processor ---------------------------------------------------------------------------
+
+# The program (and the wineserver it starts) pinned to one processor with four loops that never
+# sleep: Wine yields the processor after a wait that times out, and behind such loops a yield can
+# take a refresh and more. The frames must go on all the same.
+busy_processor_checks() {
+    local bits program cpu fps loop
+    # The last processor this shell may run on.
+    cpu=$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')
+    for bits in $depths; do
+        program="plasma$bits.exe"
+        timeout 30 wineserver -w
+        WINEDEBUG=-all,+fps taskset -c "$cpu" wine "$programs/$program" >"$work/$program.busy.log" 2>&1 &
+        pid=$!
+        window=$(desktop_window 320 200)
+        if [ -z "$window" ]; then
+            fail "$program on a busy processor" "no 320 x 200 virtual desktop within 30 s"
+            stop_program
+            continue
+        fi
+        xdotool mousemove --window "$window" 160 100
+        busy_loops=
+        for loop in 1 2 3 4; do
+            taskset -c "$cpu" sh -c 'while :; do :; done' &
+            busy_loops="$busy_loops $!"
+        done
+        sleep 1
+        fps=$(frames_a_second "$work/$program.busy.log" 5)
+        kill $busy_loops
+        wait $busy_loops 2>/dev/null
+        busy_loops=
+        if [ -n "$fps" ] && awk -v fps="$fps" 'BEGIN { exit !(fps >= 50) }'; then
+            pass "$program draws at least 50 frames a second beside four busy loops on its processor ($fps)"
+        else
+            fail "$program draws at least 50 frames a second beside four busy loops on its processor" \
+                "${fps:-no fps reported}"
+        fi
+        escape_ends "$window" "$program, after the busy loops," "$work/$program.busy.log" over
+    done
+}
+busy_processor_checks
+
+# --- Two programs in one desktop ----------------------------------------------------------------
+
+# One program, then the other in the same virtual desktop: the first, losing the focus, gives the
+# desktop its mode back after the second has set its own, and the second takes it back.
+two_programs_checks() {
+    local order first second first_pid frame
+    for order in "8 32" "32 8"; do
+        first="plasma${order% *}.exe" second="plasma${order#* }.exe"
+        timeout 30 wineserver -w
+        wine "$programs/$first" >"$work/first.log" 2>&1 &
+        first_pid=$!
+        pid=$first_pid
+        window=$(desktop_window 320 200)
+        if [ -z "$window" ] || ! frame=$(matched_frame "$window" "first-$first"); then
+            fail "$first then $second in one desktop" "the first shows no exact frame: ${frame:-no desktop}"
+            stop_program
+            continue
+        fi
+        wine "$programs/$second" >"$work/second.log" 2>&1 &
+        pid=$!
+        sleep 3
+        # The first, minimized as it lost the focus, may lie over the top left corner, where Wine puts
+        # a minimized window (160 x 24) in a desktop without a taskbar.
+        frame=
+        window=$(desktop_window 320 200)
+        if [ -n "$window" ] && frame=$(matched_frame "$window" "second-$second" --except=0,0,160,24); then
+            pass "$second, started after $first in its desktop, shows an exact frame (frame $(said "$frame"))"
+        else
+            fail "$second, started after $first in its desktop, shows an exact frame" "${frame:-no 320 x 200 desktop}"
+        fi
+        escape_ends "$window" "$second, started after $first," "$work/second.log" over
+        pid=$first_pid
+        stop_program
+    done
+}
+two_programs_checks
+
+# --- Without a virtual desktop ------------------------------------------------------------------
+
+# Wine's default: no virtual desktop, so the display's modes are the X server's, and a bare Xvfb
+# has only its own size. A 16:9 one of its own, so that the picture has bars beside it; bare, then
+# under openbox. Wine's stretch puts the edges between the blocks its own way: the frame is read
+# in the middles of the blocks, and the rest of the screen must be black.
+no_virtual_desktop_checks() {
+    local outer_display=$DISPLAY bits program wm what frame
+    outer_server=$X_SERVER_PID
+    # An X server of its own beside the one the other checks use, which is given back afterwards.
+    mkdir -p "$work/bare"
+    X_SERVER_PID=
+    if ! x_server_start "$work/bare" 1920x1080x24; then
+        fail "without a virtual desktop" "$X_SERVER_FAILED"
+        x_server_stop
+        X_SERVER_PID=$outer_server DISPLAY=$outer_display outer_server=
+        return
+    fi
+    timeout 30 wineserver -w
+    wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+    timeout 30 wineserver -w
+    for wm in none openbox; do
+        if [ $wm = openbox ] && ! openbox_start "$work/bare"; then
+            fail "without a virtual desktop under openbox" "$COMPOSITOR_FAILED"
+            continue
+        fi
+        for bits in $depths; do
+            program="plasma$bits.exe"
+            what="$program without a virtual desktop$([ $wm = openbox ] && echo " under openbox")"
+            timeout 30 wineserver -w
+            wine "$programs/$program" >"$work/bare-$program.log" 2>&1 &
+            pid=$!
+            sleep 3
+            if frame=$(matched_frame root "bare-$wm-$bits" --middles); then
+                pass "$what shows an exact frame full screen, black around (frame $(said "$frame"))"
+            else
+                fail "$what shows an exact frame full screen, black around" "$frame"
+            fi
+            escape_ends root "$what" "$work/bare-$program.log"
+        done
+        compositors_stop
+    done
+    timeout 30 wineserver -w
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    timeout 30 wineserver -w
+    x_server_stop
+    X_SERVER_PID=$outer_server outer_server=
+    export DISPLAY=$outer_display
+}
+no_virtual_desktop_checks
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

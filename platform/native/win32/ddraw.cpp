@@ -120,6 +120,28 @@ public:
         return DD_OK;
     }
 
+    HRESULT STDMETHODCALLTYPE EnumDisplayModes(DWORD, LPDDSURFACEDESC, LPVOID lpContext,
+                                               LPDDENUMMODESCALLBACK lpEnumModesCallback) override
+    {
+        if (lpEnumModesCallback == nullptr) {
+            return DDERR_INVALIDPARAMS;
+        }
+        // The one mode, at both depths: where it is refused, there is no other to take.
+        for (const DWORD bits : {8u, 32u}) {
+            DDSURFACEDESC mode = {};
+            mode.dwSize = sizeof(mode);
+            mode.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
+            mode.dwWidth = ModeWidth;
+            mode.dwHeight = ModeHeight;
+            mode.ddpfPixelFormat.dwSize = sizeof(mode.ddpfPixelFormat);
+            mode.ddpfPixelFormat.dwRGBBitCount = bits;
+            if (lpEnumModesCallback(&mode, lpContext) != DDENUMRET_OK) {
+                break;
+            }
+        }
+        return DD_OK;
+    }
+
     HRESULT STDMETHODCALLTYPE GetMonitorFrequency(LPDWORD lpdwFrequency) override
     {
         if (lpdwFrequency == NULL) {

@@ -54,6 +54,12 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
     return TRUE;
 }
 
+// No timers here: the host's waits fall back on MsgWaitForMultipleObjects' own timeout, the only
+// wait the stand-in has.
+HANDLE WINAPI CreateWaitableTimerA(LPSECURITY_ATTRIBUTES, BOOL, LPCSTR) { return NULL; }
+
+BOOL WINAPI SetWaitableTimer(HANDLE, const LARGE_INTEGER*, LONG, PTIMERAPCROUTINE, LPVOID, BOOL) { return FALSE; }
+
 HGDIOBJ WINAPI GetStockObject(int i)
 {
     // Painting is left to the window system, which clears new windows to black.

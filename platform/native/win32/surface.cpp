@@ -104,6 +104,12 @@ public:
         return DD_OK;
     }
 
+    // The primary surface is the only one, and the mode is always 320 x 200: nothing to blit.
+    HRESULT STDMETHODCALLTYPE Blt(LPRECT, LPDIRECTDRAWSURFACE, LPRECT, DWORD, LPDDBLTFX) override
+    {
+        return DDERR_UNSUPPORTED;
+    }
+
 private:
     Palette* Attached = nullptr;
 };
