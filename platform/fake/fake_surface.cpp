@@ -217,9 +217,16 @@ HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRE
                      LPDDBLTFX lpDDBltFx)
 {
     const auto rect = [](const RECT* r) {
-        return r == NULL ? std::string("NULL")
-                         : "{" + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
-                               std::to_string(r->right) + "," + std::to_string(r->bottom) + "}";
+        if (r == NULL) {
+            return std::string("NULL");
+        }
+        std::string text = "{";
+        for (const LONG side : {r->left, r->top, r->right, r->bottom}) {
+            text += std::to_string(side);
+            text += ',';
+        }
+        text.back() = '}';
+        return text;
     };
     if (Call("Blt")) {
         Record(TraceName + "->Blt(" + rect(lpDestRect) + "," + Name(lpDDSrcSurface) + "," + rect(lpSrcRect) + "," +

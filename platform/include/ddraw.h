@@ -154,13 +154,16 @@ struct IDirectDraw : IUnknown {
     // DDSD_HEIGHT, ddsCaps.dwCaps DDSCAPS_OFFSCREENPLAIN) of dwWidth x dwHeight pixels.
     virtual HRESULT STDMETHODCALLTYPE CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc,
                                                     LPDIRECTDRAWSURFACE* lplpDDSurface, IUnknown* pUnkOuter) = 0;
-    // Gives the desktop its own display mode back (and sends WM_DISPLAYCHANGE, as SetDisplayMode).
+    // Gives the desktop its own display mode back (told as SetDisplayMode's change is).
     virtual HRESULT STDMETHODCALLTYPE RestoreDisplayMode() = 0;
     // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN: the window takes the whole screen.
     virtual HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND hWnd, DWORD dwFlags) = 0;
     // Width, height and bits per pixel; needs the exclusive level. DDERR_INVALIDMODE, among others,
-    // for a mode the display does not have. Every top-level window is then sent WM_DISPLAYCHANGE:
-    // wParam the bits per pixel, lParam the width in the low word and the height in the high one.
+    // for a mode the display does not have. The memory of every surface goes with the old mode. A
+    // change of mode, this program's or another's, is told every top-level window as
+    // WM_DISPLAYCHANGE: wParam the bits per pixel, lParam the width in the low word and the height
+    // in the high one. The host relies on it only for other programs' changes (which the fake
+    // posts), and the stand-ins tell none of the program's own.
     virtual HRESULT STDMETHODCALLTYPE SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBpp) = 0;
     // Calls lpEnumModesCallback once for each display mode (dwFlags 0 and lpDDSurfaceDesc NULL: all
     // of them) with dwWidth, dwHeight and ddpfPixelFormat.dwRGBBitCount filled, and lpContext.

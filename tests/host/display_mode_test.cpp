@@ -157,8 +157,13 @@ class NoModeOf320x200 : public HostTest, public ::testing::WithParamInterface<La
 
 std::string Rect(const RECT& r)
 {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + "}";
+    std::string text = "{";
+    for (const LONG side : {r.left, r.top, r.right, r.bottom}) {
+        text += std::to_string(side);
+        text += ',';
+    }
+    text.back() = '}';
+    return text;
 }
 
 // The colour a pixel stored in the screen or the engine's frame shows.
