@@ -56,7 +56,7 @@ recipe() {
     (cd "$at" && env -u WINEPREFIX -u WINEDEBUG -u WINEDLLOVERRIDES HOME="$home" bash "$block" >"$home/out" 2>&1) &
     block_pid=$!
     # Making the prefix takes most of the time. Without a virtual desktop Wine says at once that the
-    # mode could not be changed, and the program waits on its box.
+    # mode could not be changed (the program then takes the screen as it is): the recipe has failed.
     local window= frame=
     for _ in $(seq 600); do
         kill -0 "$block_pid" 2>/dev/null || break
